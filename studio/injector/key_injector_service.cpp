@@ -1,0 +1,345 @@
+#include "studio/injector/key_injector_service.h"
+
+#include <QLoggingCategory>
+#include <QUdpSocket>
+
+#include <algorithm>
+#include <array>
+#include <deque>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace vorlane {
+
+Q_LOGGING_CATEGORY(lcInjector, "vorlane.injector")
+
+namespace {
+
+// The typed messages of the datagrams, each one step of the chain.
+struct KeyboardReport {
+    std::uint8_t modifiers;
+    std::array<std::uint8_t, 6> keys; // HID usages, 0 for an empty slot
+};
+struct ConsumerReport {
+    std::uint16_t usage; // 0 releases
+};
+struct PointerMotion {
+    std::int16_t dx;
+    std::int16_t dy;
+};
+struct ButtonReport {
+    std::uint8_t button;
+    bool down;
+};
+struct ReleaseEverything {};
+
+using Step = std::variant<KeyboardReport, ConsumerReport, PointerMotion, ButtonReport, ReleaseEverything>;
+
+// A held key: the usage in the low 16 bits, the modifier byte it came with above them. The same
+// usage held with another modifier byte is another key.
+using HeldKey = std::uint32_t;
+
+HeldKey heldKey(std::uint8_t modifiers, std::uint8_t usage)
+{
+    return (HeldKey{modifiers} << 16) | usage;
+}
+
+ChannelValue keyArguments(HeldKey key)
+{
+    return ChannelValue::Map{{QStringLiteral("usage"), std::int64_t{key & 0xFFFF}},
+                             {QStringLiteral("modifiers"), std::int64_t{(key >> 16) & 0xFF}}};
+}
+
+ChannelValue consumerArguments(std::uint16_t usage)
+{
+    return ChannelValue::Map{{QStringLiteral("usage"), std::int64_t{usage}}};
+}
+
+constexpr std::size_t longestMessage = 9; // a keyboard report; bytes beyond a message are ignored
+
+// The reply to a ping, without a terminator.
+constexpr char pong[] = {'V', 'O', 'R', 'L', 'A', 'N', 'E', '_', 'O', 'K'};
+
+} // namespace
+
+// The call chain and the state that only its steps touch. The service and the coroutine draining
+// the chain share it, so steps already queued still run if the service goes away meanwhile.
+struct KeyInjectorService::Chain {
+    explicit Chain(MethodChannel channel)
+        : channel(std::move(channel))
+    {
+    }
+
+    MethodChannel channel;
+    std::deque<Step> steps;
+    bool draining = false;
+    std::vector<HeldKey> pressed; // in press order; never more than one report's six keys
+    std::optional<std::uint16_t> heldConsumer;
+
+    static void append(const std::shared_ptr<Chain> &chain, Step step);
+    static QCoro::Task<> drain(std::shared_ptr<Chain> chain);
+
+    QCoro::Task<> run(Step step);
+    QCoro::Task<> applyReport(KeyboardReport report);
+    QCoro::Task<> applyConsumer(std::uint16_t usage);
+    QCoro::Task<> releaseAll();
+    QCoro::Task<> safeCall(QString method, ChannelValue arguments);
+};
+
+void KeyInjectorService::Chain::append(const std::shared_ptr<Chain> &chain, Step step)
+{
+    chain->steps.push_back(step);
+    if (chain->draining)
+        return;
+    chain->draining = true;
+    // Nobody awaits the drain: it catches everything itself and frees its frame when it ends.
+    drain(chain);
+}
+
+QCoro::Task<> KeyInjectorService::Chain::drain(std::shared_ptr<Chain> chain)
+{
+    while (!chain->steps.empty()) {
+        Step step = chain->steps.front();
+        chain->steps.pop_front();
+        try {
+            auto running = chain->run(step);
+            co_await running;
+        } catch (const std::exception &error) {
+            qCWarning(lcInjector) << "an input step failed:" << error.what();
+        } catch (...) {
+            qCWarning(lcInjector) << "an input step failed";
+        }
+    }
+    chain->draining = false;
+}
+
+QCoro::Task<> KeyInjectorService::Chain::run(Step step)
+{
+    if (const auto *report = std::get_if<KeyboardReport>(&step)) {
+        auto applying = applyReport(*report);
+        co_await applying;
+    } else if (const auto *consumer = std::get_if<ConsumerReport>(&step)) {
+        auto applying = applyConsumer(consumer->usage);
+        co_await applying;
+    } else if (const auto *motion = std::get_if<PointerMotion>(&step)) {
+        ChannelValue arguments = ChannelValue::Map{{QStringLiteral("dx"), std::int64_t{motion->dx}},
+                                                   {QStringLiteral("dy"), std::int64_t{motion->dy}}};
+        auto call = safeCall(QStringLiteral("mouseMove"), std::move(arguments));
+        co_await call;
+    } else if (const auto *button = std::get_if<ButtonReport>(&step)) {
+        ChannelValue arguments = ChannelValue::Map{{QStringLiteral("button"), std::int64_t{button->button}},
+                                                   {QStringLiteral("down"), button->down}};
+        auto call = safeCall(QStringLiteral("mouseButton"), std::move(arguments));
+        co_await call;
+    } else {
+        auto releasing = releaseAll();
+        co_await releasing;
+    }
+}
+
+QCoro::Task<> KeyInjectorService::Chain::applyReport(KeyboardReport report)
+{
+    // The keys now held, in slot order, each once.
+    std::array<HeldKey, 6> next{};
+    std::size_t nextCount = 0;
+    for (const std::uint8_t usage : report.keys) {
+        if (usage == 0)
+            continue;
+        const HeldKey key = heldKey(report.modifiers, usage);
+        if (std::find(next.begin(), next.begin() + nextCount, key) == next.begin() + nextCount)
+            next[nextCount++] = key;
+    }
+    const auto isNext = [&](HeldKey key) {
+        return std::find(next.begin(), next.begin() + nextCount, key) != next.begin() + nextCount;
+    };
+
+    // Every release before any press, so that a key pressed again with another modifier byte
+    // goes up with its old byte first.
+    const std::vector<HeldKey> before = pressed;
+    for (const HeldKey key : before) {
+        if (isNext(key))
+            continue;
+        pressed.erase(std::find(pressed.begin(), pressed.end(), key));
+        auto call = safeCall(QStringLiteral("keyUp"), keyArguments(key));
+        co_await call;
+    }
+    for (std::size_t i = 0; i < nextCount; ++i) {
+        const HeldKey key = next[i];
+        if (std::find(pressed.begin(), pressed.end(), key) != pressed.end())
+            continue;
+        pressed.push_back(key);
+        auto call = safeCall(QStringLiteral("keyDown"), keyArguments(key));
+        co_await call;
+    }
+}
+
+QCoro::Task<> KeyInjectorService::Chain::applyConsumer(std::uint16_t usage)
+{
+    if (usage == 0) {
+        if (!heldConsumer)
+            co_return;
+        const std::uint16_t released = *std::exchange(heldConsumer, std::nullopt);
+        auto call = safeCall(QStringLiteral("consumerUp"), consumerArguments(released));
+        co_await call;
+        co_return;
+    }
+    // A media key pressed again goes up first, even when it is the same one.
+    if (heldConsumer) {
+        auto call = safeCall(QStringLiteral("consumerUp"), consumerArguments(*heldConsumer));
+        co_await call;
+    }
+    heldConsumer = usage;
+    auto call = safeCall(QStringLiteral("consumerDown"), consumerArguments(usage));
+    co_await call;
+}
+
+QCoro::Task<> KeyInjectorService::Chain::releaseAll()
+{
+    const std::vector<HeldKey> held = pressed;
+    for (const HeldKey key : held) {
+        pressed.erase(std::find(pressed.begin(), pressed.end(), key));
+        auto call = safeCall(QStringLiteral("keyUp"), keyArguments(key));
+        co_await call;
+    }
+    if (heldConsumer) {
+        auto call = safeCall(QStringLiteral("consumerUp"), consumerArguments(*heldConsumer));
+        co_await call;
+        heldConsumer.reset();
+    }
+}
+
+QCoro::Task<> KeyInjectorService::Chain::safeCall(QString method, ChannelValue arguments)
+{
+    // The host's errors (an unmappable usage, a missing handler) change nothing here, and the
+    // calls behind this one go on.
+    try {
+        auto answer = channel.invokeMethod(std::move(method), std::move(arguments));
+        co_await answer;
+    } catch (...) {
+    }
+}
+
+KeyInjectorService::KeyInjectorService(const MethodChannel &channel, std::uint16_t port, SenderCheck trustedSender,
+                                       QObject *parent)
+    : QObject(parent)
+    , chain_(std::make_shared<Chain>(channel))
+    , port_(port)
+    , trustedSender_(std::move(trustedSender))
+{
+}
+
+KeyInjectorService::~KeyInjectorService() = default;
+
+void KeyInjectorService::setTrustedSender(SenderCheck trustedSender)
+{
+    trustedSender_ = std::move(trustedSender);
+}
+
+QCoro::Task<> KeyInjectorService::start()
+{
+    auto stopping = stop();
+    co_await stopping;
+
+    auto *socket = new QUdpSocket(this);
+    // Address reuse lets a restart bind again at once; port sharing stays off.
+    if (!socket->bind(QHostAddress(QHostAddress::AnyIPv4), port_, QAbstractSocket::ReuseAddressHint)) {
+        const QString reason = socket->errorString();
+        delete socket;
+        throw ReceiverBindError(
+            QStringLiteral("cannot listen on UDP port %1: %2").arg(port_).arg(reason).toStdString());
+    }
+    socket_ = socket;
+    connect(socket, &QUdpSocket::readyRead, this, &KeyInjectorService::readDatagrams);
+    qInfo().noquote() << QStringLiteral("[Vorlane Studio] receiver listening on UDP %1").arg(socket->localPort());
+}
+
+QCoro::Task<> KeyInjectorService::stop()
+{
+    if (socket_) {
+        socket_->disconnect(this);
+        socket_->close();
+        socket_->deleteLater();
+        socket_.clear();
+    }
+    Chain::append(chain_, ReleaseEverything{});
+    co_return;
+}
+
+void KeyInjectorService::dispose()
+{
+    // stop() finishes before it returns; the release it queues runs on the chain.
+    stop();
+}
+
+bool KeyInjectorService::isListening() const
+{
+    return !socket_.isNull();
+}
+
+std::uint16_t KeyInjectorService::boundPort() const
+{
+    return socket_ ? socket_->localPort() : 0;
+}
+
+bool KeyInjectorService::isBusy() const
+{
+    return chain_->draining || !chain_->steps.empty();
+}
+
+bool KeyInjectorService::fromTrustedSender() const
+{
+    return trustedSender_ && trustedSender_(sender_);
+}
+
+void KeyInjectorService::readDatagrams()
+{
+    std::array<char, longestMessage> buffer;
+    const auto *bytes = reinterpret_cast<const std::uint8_t *>(buffer.data());
+    while (socket_ && socket_->hasPendingDatagrams()) {
+        // A longer datagram is cut to the buffer; its extra bytes mean nothing anyway.
+        const qint64 length = socket_->readDatagram(buffer.data(), qint64(buffer.size()), &sender_, &senderPort_);
+        // Nothing to read, or an empty datagram: what is still queued comes with the next read event.
+        if (length <= 0)
+            return;
+
+        switch (bytes[0]) {
+        case 1:
+            if (length >= 9 && fromTrustedSender())
+                Chain::append(chain_, KeyboardReport{bytes[1], {bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8]}});
+            break;
+        case 2:
+            answerPing();
+            break;
+        case 3:
+            if (length >= 3 && fromTrustedSender())
+                Chain::append(chain_, ConsumerReport{std::uint16_t(bytes[1] | (bytes[2] << 8))});
+            break;
+        case 4:
+            if (length >= 5 && fromTrustedSender()) {
+                // Two's complement, low byte first.
+                const auto dx = std::int16_t(std::uint16_t(bytes[1] | (bytes[2] << 8)));
+                const auto dy = std::int16_t(std::uint16_t(bytes[3] | (bytes[4] << 8)));
+                Chain::append(chain_, PointerMotion{dx, dy});
+            }
+            break;
+        case 5:
+            if (length >= 3 && fromTrustedSender())
+                Chain::append(chain_, ButtonReport{bytes[1], bytes[2] == 1});
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void KeyInjectorService::answerPing()
+{
+    // At once, not through the chain: a ping is answered even while the host is busy.
+    qInfo().noquote() << QStringLiteral("[Vorlane Studio] ping from %1:%2 \u2192 pong")
+                             .arg(sender_.toString(), QString::number(senderPort_));
+    if (socket_)
+        socket_->writeDatagram(pong, sizeof pong, sender_, senderPort_);
+}
+
+} // namespace vorlane

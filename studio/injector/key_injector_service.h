@@ -1,0 +1,86 @@
+#pragma once
+
+#include "studio/injector/injector_channel.h"
+#include "studio/platform/method_channel.h"
+
+#include <QCoroTask>
+#include <QHostAddress>
+#include <QObject>
+#include <QPointer>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+class QUdpSocket;
+
+namespace vorlane {
+
+// The receiver could not bind its UDP port (for example, another program holds it).
+class ReceiverBindError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The input bridge: listens for the phone's UDP datagrams (keyboard reports, media keys, pointer
+// motion, mouse buttons, pings) and turns each change into calls on the injector channel.
+//
+// The calls form one chain: every call waits for the host's answer to the call before it, across
+// datagrams too, so the host sees them strictly in arrival order. Nothing is merged or dropped.
+//
+// Only datagrams from the trusted sender are acted on; anybody else on the network could
+// otherwise type into this machine. A ping is answered to every sender.
+class KeyInjectorService : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::uint16_t receiverPort = 47820;
+
+    // Decides whether a datagram's sender may drive the input (the address of the linked phone).
+    using SenderCheck = std::function<bool(const QHostAddress &sender)>;
+
+    // Touches no socket. Without a sender check nobody is trusted.
+    explicit KeyInjectorService(const MethodChannel &channel = injectorChannel(),
+                                std::uint16_t port = receiverPort, SenderCheck trustedSender = {},
+                                QObject *parent = nullptr);
+    ~KeyInjectorService() override;
+
+    void setTrustedSender(SenderCheck trustedSender);
+
+    // Stops first (which queues the release of everything held), then binds the UDP port on every
+    // IPv4 interface. Fails with ReceiverBindError when the port cannot be bound; the receiver
+    // then stays without a socket.
+    QCoro::Task<> start();
+
+    // Closes the socket and queues the release of every key and media key still held, after the
+    // steps already queued. Does not wait for the release.
+    QCoro::Task<> stop();
+
+    // Runs stop(); the hook of the owner's disposal.
+    void dispose();
+
+    bool isListening() const;
+    // The bound port (the requested one, or the one the system picked for port 0); 0 when stopped.
+    std::uint16_t boundPort() const;
+    // Whether steps are still queued or waiting for the host.
+    bool isBusy() const;
+
+private Q_SLOTS:
+    void readDatagrams();
+
+private:
+    struct Chain;
+
+    bool fromTrustedSender() const;
+    void answerPing();
+
+    std::shared_ptr<Chain> chain_;
+    std::uint16_t port_;
+    SenderCheck trustedSender_;
+    QPointer<QUdpSocket> socket_;
+    // Reused for every datagram read.
+    QHostAddress sender_;
+    quint16 senderPort_ = 0;
+};
+
+} // namespace vorlane
