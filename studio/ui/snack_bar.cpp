@@ -1,0 +1,85 @@
+#include "studio/ui/snack_bar.h"
+
+#include "studio/ui/studio_colors.h"
+#include "studio/ui/theme.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+
+namespace vorlane {
+
+namespace {
+
+constexpr int barMinimumHeight = 48;
+constexpr int horizontalPadding = 16;
+constexpr int verticalPadding = 14;
+
+} // namespace
+
+SnackBar *SnackBar::showMessage(QWidget *page, const QString &message, std::chrono::milliseconds duration)
+{
+    for (SnackBar *previous : page->findChildren<SnackBar *>(QString(), Qt::FindDirectChildrenOnly)) {
+        previous->hide();
+        previous->deleteLater();
+    }
+    auto *bar = new SnackBar(page, message);
+    bar->placeOnPage();
+    bar->raise();
+    bar->show();
+    QPointer<SnackBar> guard(bar);
+    QTimer::singleShot(duration, bar, [guard] {
+        if (guard) {
+            guard->hide();
+            guard->deleteLater();
+        }
+    });
+    return bar;
+}
+
+SnackBar::SnackBar(QWidget *page, const QString &message)
+    : QWidget(page)
+    , label(new QLabel(message, this))
+{
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(studioFont(TextRole::bodyMedium));
+    QPalette text = label->palette();
+    text.setColor(QPalette::WindowText, argbColor(darkScheme.inverseOnSurface));
+    label->setPalette(text);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(horizontalPadding, verticalPadding, horizontalPadding, verticalPadding);
+    row->addWidget(label);
+    page->installEventFilter(this);
+}
+
+QString SnackBar::message() const
+{
+    return label->text();
+}
+
+void SnackBar::placeOnPage()
+{
+    const QWidget *page = parentWidget();
+    const int height = std::max(barMinimumHeight, heightForWidth(page->width()));
+    setGeometry(0, page->height() - height, page->width(), height);
+}
+
+bool SnackBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        placeOnPage();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SnackBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), argbColor(darkScheme.inverseSurface));
+}
+
+} // namespace vorlane

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QProxyStyle>
+
+namespace vorlane {
+
+// The widget style under the theme's style sheet: Fusion, with the behaviour the studio's screens expect of a
+// desktop Material look (scroll bars laid over the content, sliders that jump to the pressed point, no
+// underlined shortcuts).
+class StudioStyle : public QProxyStyle {
+    Q_OBJECT
+
+public:
+    StudioStyle();
+
+    int styleHint(StyleHint hint, const QStyleOption *option = nullptr, const QWidget *widget = nullptr,
+                  QStyleHintReturn *returnData = nullptr) const override;
+};
+
+} // namespace vorlane

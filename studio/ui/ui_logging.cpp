@@ -1,0 +1,7 @@
+#include "studio/ui/ui_logging.h"
+
+namespace vorlane {
+
+Q_LOGGING_CATEGORY(lcUi, "vorlane.ui")
+
+} // namespace vorlane
