@@ -1,0 +1,64 @@
+#pragma once
+
+#include "studio/link/line_framer.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+
+#include <string>
+
+class QTcpSocket;
+
+namespace vorlane {
+
+// One phone's TCP connection, read as lines. It pulls every byte off the socket as soon as it arrives, so a line
+// is never lost to the socket closing, and tells its reader through readable() that there may be something new:
+// a line, the end of the stream or a failure. The reader then takes what there is with next().
+class LinkConnection : public QObject {
+    Q_OBJECT
+public:
+    // Takes ownership of the socket.
+    LinkConnection(QTcpSocket *socket, QObject *parent);
+
+    struct Read {
+        enum class Status {
+            line,    // text holds the next line
+            waiting, // nothing complete yet
+            ended,   // the phone closed, the socket failed, or close() was called: no more lines will come
+            failed,  // the bytes broke the framing (not UTF-8, or a line over the bound); text says how
+        };
+        Status status;
+        std::string text;
+    };
+    Read next();
+
+    // Drops the complete lines received so far and not taken.
+    void discardCompleteLines();
+
+    // Writes one line (the text and one LF) and flushes it to the system. Throws LinkSocketError when the socket
+    // is no longer connected or refuses the bytes.
+    void writeLine(const std::string &text);
+
+    // Closes the socket; bytes already written still go out. Later reads see the end of the stream.
+    void close();
+
+    // The phone's address, as it was when the connection was accepted.
+    const QHostAddress &peerAddress() const { return peerAddress_; }
+
+signals:
+    void readable();
+
+private:
+    void pull();
+    void onDisconnected();
+
+    QTcpSocket *socket_;
+    QHostAddress peerAddress_;
+    LineFramer framer_;
+    QString failure_;
+    bool ended_ = false;
+    bool closed_ = false;
+};
+
+} // namespace vorlane

@@ -1,0 +1,536 @@
+#include "studio/link/link_server.h"
+
+#include "domain/errors.h"
+#include "domain/json_reader.h"
+#include "studio/link/lan_address.h"
+#include "studio/link/link_connection.h"
+#include "studio/link/link_exception.h"
+#include "studio/link/link_logging.h"
+#include "studio/link/link_socket_error.h"
+#include "studio/link/pairing_secret.h"
+
+#include <QDeadlineTimer>
+#include <QHostInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
+namespace vorlane {
+
+namespace {
+
+using Status = LinkConnection::Read::Status;
+
+// Lets the next request of the chain go once this one is over, however it ends.
+struct TurnRelease {
+    explicit TurnRelease(std::shared_ptr<OneShot<std::monostate>> turn) : turn(std::move(turn)) {}
+    TurnRelease(const TurnRelease &) = delete;
+    TurnRelease &operator=(const TurnRelease &) = delete;
+    ~TurnRelease() { turn->succeed({}); }
+    std::shared_ptr<OneShot<std::monostate>> turn;
+};
+
+// Compares the secret a phone sent with ours in time that does not depend on where they differ. The length is
+// no secret: it is the same for every pairing code.
+bool sameSecret(const std::string &sent, const QByteArray &expected)
+{
+    if (sent.size() != static_cast<std::size_t>(expected.size()))
+        return false;
+    unsigned char difference = 0;
+    for (std::size_t index = 0; index < sent.size(); ++index)
+        difference |= static_cast<unsigned char>(sent[index] ^ expected[static_cast<qsizetype>(index)]);
+    return difference == 0;
+}
+
+QString addressText(const QHostAddress &address)
+{
+    bool isIPv4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&isIPv4);
+    return isIPv4 ? QHostAddress(ipv4).toString() : address.toString();
+}
+
+Json command(const char *name)
+{
+    Json request = Json::object();
+    request["cmd"] = name;
+    return request;
+}
+
+Json commandWithId(const char *name, const QString &id)
+{
+    Json request = command(name);
+    request["id"] = id.toStdString();
+    return request;
+}
+
+std::vector<LayerSummary> readLayerList(const Json &reply)
+{
+    const Json &layers = JsonReader(reply).requiredArray("layers");
+    std::vector<LayerSummary> summaries;
+    summaries.reserve(layers.size());
+    for (std::size_t index = 0; index < layers.size(); ++index) {
+        const std::string path = "layers[" + std::to_string(index) + "]";
+        const Json &element = layers[index];
+        if (!element.is_object())
+            throw JsonReader::mismatch(path, "an object", &element);
+        summaries.push_back(readWithin(path, [&] { return LayerSummary::fromJson(element); }));
+    }
+    return summaries;
+}
+
+} // namespace
+
+LinkServer::LinkServer(QObject *parent)
+    : LinkServer(QHostAddress(QHostAddress::AnyIPv4), linkPort, LinkTimings{}, parent)
+{
+}
+
+LinkServer::LinkServer(const QHostAddress &listenAddress, quint16 port, LinkTimings timings, QObject *parent)
+    : QObject(parent)
+    , listenAddress_(listenAddress)
+    , port_(port)
+    , timings_(timings)
+{
+}
+
+// Coroutines still waiting on this server's timers, connections or replies are never resumed once it is gone:
+// each of their waits is tied to an object that goes with it.
+LinkServer::~LinkServer() = default;
+
+std::optional<QString> LinkServer::lanHost() const
+{
+    return secret_ ? lanHost_ : std::nullopt;
+}
+
+QString LinkServer::qrPayload() const
+{
+    if (!secret_)
+        throw std::logic_error("the pairing secret is not known before the link server has started");
+    return QStringLiteral("vorlane://link?host=") + lanHost_.value_or(QStringLiteral("0.0.0.0"))
+        + QStringLiteral("&port=") + QString::number(server_ ? server_->serverPort() : port_)
+        + QStringLiteral("&secret=") + *secret_;
+}
+
+quint16 LinkServer::serverPort() const
+{
+    return server_ ? server_->serverPort() : 0;
+}
+
+bool LinkServer::isTrustedSender(const QHostAddress &sender) const
+{
+    return trustedPhone_ && trustedPhone_->isEqual(sender, QHostAddress::ConvertV4MappedToIPv4);
+}
+
+QCoro::Task<> LinkServer::start()
+{
+    if (server_)
+        co_return;
+    lanHost_ = findLanAddress();
+    secret_ = loadOrCreatePairingSecret();
+    auto *server = new QTcpServer(this);
+    if (!server->listen(listenAddress_, port_)) {
+        const QString problem =
+            QStringLiteral("cannot listen for the phone on port %1: %2").arg(port_).arg(server->errorString());
+        delete server;
+        qCWarning(lcLink).noquote() << problem;
+        throw LinkSocketError(problem);
+    }
+    server_ = server;
+    connect(server_, &QTcpServer::newConnection, this, &LinkServer::acceptConnections);
+    qCInfo(lcLink) << "listening for the phone on port" << server_->serverPort();
+    announce(isLinked());
+}
+
+QCoro::Task<> LinkServer::stop()
+{
+    dropCurrentLink();
+    // A hello still in progress must not link a phone to a server that has stopped.
+    const QSet<LinkConnection *> greeting = greeting_;
+    for (LinkConnection *connection : greeting)
+        connection->close();
+    if (server_) {
+        server_->close();
+        server_->deleteLater();
+        server_ = nullptr;
+    }
+    co_return;
+}
+
+QCoro::Task<> LinkServer::dropLink()
+{
+    if (client_) {
+        bool told = false;
+        try {
+            client_->writeLine(command("unlink").dump());
+            told = true;
+        } catch (const std::exception &error) {
+            qCInfo(lcLink) << "the unlink line did not go out:" << error.what();
+        }
+        if (told) {
+            const std::shared_ptr<Turn> paused = pause(timings_.unlinkPause);
+            co_await paused->wait();
+        }
+    }
+    dropCurrentLink();
+    trustedPhone_.reset();
+    announce(false);
+}
+
+QCoro::Task<> LinkServer::regenerateSecret()
+{
+    secret_ = generatePairingSecret();
+    trustedPhone_.reset();
+    dropCurrentLink();
+    announce(isLinked());
+    co_return;
+}
+
+QCoro::Task<std::vector<LayerSummary>> LinkServer::listLayers()
+{
+    auto task = call(command("listLayers"));
+    const Json reply = co_await task;
+    co_return readLayerList(reply);
+}
+
+QCoro::Task<LayerDefinition> LinkServer::getLayer(QString id)
+{
+    auto task = call(commandWithId("getLayer", id));
+    const Json reply = co_await task;
+    co_return LayerDefinition::fromJson(JsonReader(reply).requiredObject("definition"));
+}
+
+QCoro::Task<Json> LinkServer::putLayer(const LayerDefinition &definition)
+{
+    Json request = command("putLayer");
+    request["definition"] = definition.toJson();
+    return call(std::move(request));
+}
+
+QCoro::Task<Json> LinkServer::deleteLayer(const QString &id)
+{
+    return call(commandWithId("deleteLayer", id));
+}
+
+QCoro::Task<Json> LinkServer::setActiveLayer(const QString &id)
+{
+    return call(commandWithId("setActiveLayer", id));
+}
+
+QCoro::Task<Json> LinkServer::setLayerHidden(const QString &id, bool hidden)
+{
+    Json request = commandWithId("setLayerHidden", id);
+    request["hidden"] = hidden;
+    return call(std::move(request));
+}
+
+QCoro::Task<Json> LinkServer::rawCall(Json request)
+{
+    // The line is fixed now, and the request takes its place in the chain now: requests leave in the order in
+    // which they were made.
+    const std::string line = request.dump();
+    auto turn = std::make_shared<Turn>(this);
+    const std::shared_ptr<Turn> previous = std::exchange(callChain_, turn);
+    const TurnRelease release(turn);
+    if (previous)
+        co_await previous->wait();
+
+    if (!client_)
+        throw LinkException(LinkException::notLinked);
+    auto entry = std::make_shared<Reply>(this);
+    pending_.push_back(entry);
+    try {
+        client_->writeLine(line);
+    } catch (...) {
+        // A request that never reached the phone must not take the reply meant for the next one.
+        forget(entry);
+        throw;
+    }
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, this, [this, entry] { expire(entry); });
+    deadline.start(timings_.replyTimeout);
+    Json reply = co_await entry->wait();
+    co_return reply;
+}
+
+QCoro::Task<Json> LinkServer::call(Json request)
+{
+    auto task = rawCall(std::move(request));
+    Json reply = co_await task;
+    const auto ok = reply.find("ok");
+    if (ok != reply.end() && ok->is_boolean() && ok->get<bool>())
+        co_return reply;
+    const auto error = reply.find("error");
+    if (error == reply.end() || error->is_null())
+        throw LinkException(LinkException::unknown);
+    if (!error->is_string())
+        throw FormatError("The phone refused the request with an \"error\" that is not text.");
+    throw LinkException(QString::fromStdString(error->get<std::string>()));
+}
+
+void LinkServer::acceptConnections()
+{
+    while (server_ && server_->hasPendingConnections()) {
+        QTcpSocket *socket = server_->nextPendingConnection();
+        auto *connection = new LinkConnection(socket, this);
+        greeting_.insert(connection);
+        greet(connection);
+    }
+}
+
+QCoro::Task<> LinkServer::greet(LinkConnection *connection)
+{
+    // Nothing awaits this task: every failure ends here, with the connection closed and the link left as it was.
+    const QString peer = addressText(connection->peerAddress());
+    try {
+        std::optional<std::string> hello;
+        const QDeadlineTimer deadline(timings_.helloTimeout);
+        while (!hello) {
+            LinkConnection::Read read = connection->next();
+            if (read.status == Status::line) {
+                hello = std::move(read.text);
+                break;
+            }
+            if (read.status != Status::waiting) {
+                qCInfo(lcLink).noquote() << "the connection from" << peer << "ended before its hello"
+                                         << QString::fromStdString(read.text);
+                break;
+            }
+            const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
+            if (remaining <= std::chrono::milliseconds::zero()) {
+                qCInfo(lcLink).noquote() << "no hello from" << peer << "in time";
+                break;
+            }
+            // One wake-up, by the connection or by the clock, whichever comes first; later ones are ignored.
+            const auto woken = std::make_shared<OneShot<bool>>(this);
+            const QMetaObject::Connection onReadable =
+                connect(connection, &LinkConnection::readable, this, [woken] { woken->succeed(true); });
+            QTimer clock;
+            clock.setSingleShot(true);
+            connect(&clock, &QTimer::timeout, this, [woken] { woken->succeed(false); });
+            clock.start(remaining);
+            const bool readable = co_await woken->wait();
+            QObject::disconnect(onReadable);
+            if (!readable) {
+                qCInfo(lcLink).noquote() << "no hello from" << peer << "in time";
+                break;
+            }
+        }
+        if (!hello) {
+            finishGreeting(connection);
+            co_return;
+        }
+
+        // The line is not quoted in any message: it may hold a secret.
+        const Json message = Json::parse(*hello, nullptr, false);
+        if (message.is_discarded() || !message.is_object()) {
+            qCInfo(lcLink).noquote() << "the first line from" << peer << "is not a JSON object";
+            finishGreeting(connection);
+            co_return;
+        }
+        if (!helloPasses(message)) {
+            qCInfo(lcLink).noquote() << "refused the hello from" << peer;
+            Json refusal = Json::object();
+            refusal["ok"] = false;
+            refusal["error"] = "bad_secret";
+            connection->writeLine(refusal.dump());
+            finishGreeting(connection);
+            co_return;
+        }
+        Json welcome = Json::object();
+        welcome["ok"] = true;
+        welcome["name"] = QHostInfo::localHostName().toStdString();
+        connection->writeLine(welcome.dump());
+        const std::optional<std::string> device = JsonReader(message).optionalText("device");
+        // Whatever the phone sent before it heard the answer is not a reply to anything.
+        connection->discardCompleteLines();
+        adopt(connection, device ? std::optional(QString::fromStdString(*device)) : std::nullopt);
+    } catch (const std::exception &error) {
+        qCInfo(lcLink).noquote() << "closed the connection from" << peer << "during its hello:" << error.what();
+        finishGreeting(connection);
+    } catch (...) {
+        qCWarning(lcLink).noquote() << "closed the connection from" << peer << "after an unexpected failure";
+        finishGreeting(connection);
+    }
+}
+
+bool LinkServer::helloPasses(const Json &hello) const
+{
+    const auto cmd = hello.find("cmd");
+    if (cmd == hello.end() || !cmd->is_string() || cmd->get_ref<const std::string &>() != "hello")
+        return false;
+    const auto secret = hello.find("secret");
+    if (secret == hello.end() || !secret->is_string() || !secret_)
+        return false;
+    return sameSecret(secret->get_ref<const std::string &>(), secret_->toUtf8());
+}
+
+void LinkServer::adopt(LinkConnection *connection, std::optional<QString> deviceName)
+{
+    greeting_.remove(connection);
+    // Only a phone that has proved it holds the secret may take the place of the linked one.
+    dropCurrentLink();
+    client_ = connection;
+    peerAddress_ = addressText(connection->peerAddress());
+    deviceName_ = std::move(deviceName);
+    trustedPhone_ = connection->peerAddress();
+    ++linkSerial_;
+    lineReader_ = connect(connection, &LinkConnection::readable, this, [this, connection] {
+        readReplies(connection);
+    });
+    qCInfo(lcLink).noquote() << "linked the phone at" << *peerAddress_;
+    announce(true);
+    startHeartbeat();
+    // The phone may have closed already; its end must not wait for another signal.
+    readReplies(connection);
+}
+
+void LinkServer::finishGreeting(LinkConnection *connection)
+{
+    greeting_.remove(connection);
+    connection->close();
+    connection->deleteLater();
+}
+
+void LinkServer::readReplies(LinkConnection *connection)
+{
+    while (connection == client_) {
+        const LinkConnection::Read read = connection->next();
+        switch (read.status) {
+        case Status::line:
+            deliverReply(read.text);
+            break;
+        case Status::waiting:
+            return;
+        case Status::failed:
+            qCInfo(lcLink).noquote() << "dropping the link:" << QString::fromStdString(read.text);
+            onLinkDropped(connection);
+            return;
+        case Status::ended:
+            onLinkDropped(connection);
+            return;
+        }
+    }
+}
+
+void LinkServer::deliverReply(const std::string &line)
+{
+    if (pending_.empty())
+        return;
+    const std::shared_ptr<Reply> entry = std::move(pending_.front());
+    pending_.pop_front();
+    Json reply = Json::parse(line, nullptr, false);
+    if (reply.is_discarded())
+        entry->fail(std::make_exception_ptr(FormatError("The phone's reply is not valid JSON.")));
+    else if (!reply.is_object())
+        entry->fail(std::make_exception_ptr(FormatError("The phone's reply is not a JSON object.")));
+    else
+        entry->succeed(std::move(reply));
+}
+
+void LinkServer::onLinkDropped(LinkConnection *connection)
+{
+    if (connection != client_)
+        return;
+    qCInfo(lcLink).noquote() << "the link with" << peerAddress_.value_or(QString()) << "has ended";
+    dropCurrentLink();
+    announce(false);
+}
+
+void LinkServer::dropCurrentLink()
+{
+    LinkConnection *connection = client_;
+    QObject::disconnect(lineReader_);
+    clearLink();
+    if (connection) {
+        connection->close();
+        connection->deleteLater();
+    }
+}
+
+void LinkServer::clearLink()
+{
+    if (heartbeat_)
+        heartbeat_->stop();
+    client_ = nullptr;
+    peerAddress_.reset();
+    deviceName_.reset();
+    std::deque<std::shared_ptr<Reply>> waiting;
+    waiting.swap(pending_);
+    for (const std::shared_ptr<Reply> &entry : waiting)
+        entry->fail(std::make_exception_ptr(LinkException(LinkException::notLinked)));
+}
+
+void LinkServer::startHeartbeat()
+{
+    if (!heartbeat_) {
+        heartbeat_ = new QTimer(this);
+        connect(heartbeat_, &QTimer::timeout, this, &LinkServer::onHeartbeat);
+    }
+    heartbeat_->start(timings_.pingInterval);
+}
+
+void LinkServer::onHeartbeat()
+{
+    // Ticks do not wait for one another: a ping still queued or unanswered does not hold back the next.
+    if (client_)
+        ping(linkSerial_);
+}
+
+QCoro::Task<> LinkServer::ping(quint64 link)
+{
+    // Nothing awaits this task. Any object as the answer keeps the link; any failure ends it.
+    bool failed = false;
+    try {
+        auto task = rawCall(command("ping"));
+        const Json answer = co_await task;
+    } catch (const std::exception &error) {
+        qCInfo(lcLink) << "the phone failed a ping:" << error.what();
+        failed = true;
+    } catch (...) {
+        qCWarning(lcLink) << "a ping failed unexpectedly";
+        failed = true;
+    }
+    if (!failed)
+        co_return;
+    // A phone linked since this ping was sent has nothing to do with its failure.
+    if (client_ && linkSerial_ != link)
+        co_return;
+    dropCurrentLink();
+    announce(false);
+}
+
+void LinkServer::expire(const std::shared_ptr<Reply> &entry)
+{
+    if (entry->isSettled())
+        return;
+    forget(entry);
+    entry->fail(std::make_exception_ptr(LinkException(LinkException::timeout)));
+}
+
+void LinkServer::forget(const std::shared_ptr<Reply> &entry)
+{
+    const auto found = std::find(pending_.begin(), pending_.end(), entry);
+    if (found != pending_.end())
+        pending_.erase(found);
+}
+
+std::shared_ptr<LinkServer::Turn> LinkServer::pause(std::chrono::milliseconds duration)
+{
+    auto done = std::make_shared<Turn>(this);
+    QTimer::singleShot(duration, this, [done] { done->succeed({}); });
+    return done;
+}
+
+void LinkServer::announce(bool linked)
+{
+    QMetaObject::invokeMethod(
+        this, [this, linked] { emit linkChanges(linked); }, Qt::QueuedConnection);
+}
+
+} // namespace vorlane

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "domain/json.h"
+#include "domain/layers/layer_definition.h"
+#include "studio/link/layer_summary.h"
+#include "studio/link/link_timings.h"
+#include "studio/link/one_shot.h"
+
+#include <QCoroTask>
+#include <QHostAddress>
+#include <QMetaObject>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+class QTcpServer;
+class QTimer;
+
+namespace vorlane {
+
+class LinkConnection;
+
+// The studio's end of the phone link. The phone connects over TCP and proves with its first line (the hello) that
+// it holds the pairing secret; from then on the studio asks and the phone answers, one JSON line each, strictly in
+// order. At most one phone is linked; a phone that passes its hello takes the place of the one linked before.
+//
+// Requests go out one at a time, each after the one before it has been answered, has timed out or has failed, and
+// fail with LinkException for the link's own reasons (no phone, no answer, the phone's refusal), with FormatError for
+// a reply that is not a JSON object and with LinkSocketError when the socket refuses the request.
+class LinkServer : public QObject {
+    Q_OBJECT
+public:
+    static constexpr quint16 linkPort = 47822;
+
+    // The studio's server: every IPv4 interface, linkPort, the studio's timings.
+    explicit LinkServer(QObject *parent = nullptr);
+    // A server on another address and port (0 for any free one) with other timings, for tests.
+    LinkServer(const QHostAddress &listenAddress, quint16 port, LinkTimings timings, QObject *parent = nullptr);
+    ~LinkServer() override;
+
+    bool isLinked() const { return client_ != nullptr; }
+    // The device name from the linked phone's hello; none when it sent none or no phone is linked.
+    std::optional<QString> deviceName() const { return deviceName_; }
+    // The linked phone's IP address as numeric text; none while no phone is linked.
+    std::optional<QString> peerAddress() const { return peerAddress_; }
+    // The LAN address that the pairing code advertises. None until the pairing secret is known, so whoever sees a
+    // host can also build the code; none as well when the machine has no usable IPv4 address.
+    std::optional<QString> lanHost() const;
+    // The pairing URL. Throws std::logic_error before start() has set the secret.
+    QString qrPayload() const;
+    // The port the server listens on; 0 while it does not listen.
+    quint16 serverPort() const;
+
+    // The phone trusted to send input: the one that most recently passed its hello. It stays trusted after its link
+    // drops, so that its last key releases still count, until the user unlinks or makes a new pairing code.
+    std::optional<QHostAddress> trustedPhoneAddress() const { return trustedPhone_; }
+    // Whether sender is the trusted phone; an IPv4 address and its IPv4-mapped IPv6 form are the same sender.
+    bool isTrustedSender(const QHostAddress &sender) const;
+
+    // Finds the LAN address, loads or makes the pairing secret, listens, and then announces the link state. Does
+    // nothing while listening already. Fails when the server cannot listen.
+    QCoro::Task<> start();
+    // Drops the link without telling the phone, stops any hello still in progress and stops listening. Announces
+    // nothing.
+    QCoro::Task<> stop();
+    // The user's unlink: tells a linked phone, gives the line a moment to arrive, drops the link and announces
+    // false, linked or not. The trusted phone is forgotten.
+    QCoro::Task<> dropLink();
+    // A new pairing secret for this run (the stored one stays in force for the next start), the end of any link,
+    // and an announcement of the link state. The trusted phone is forgotten.
+    QCoro::Task<> regenerateSecret();
+
+    // The layer commands. Each request is fixed when the operation is called and then waits its turn on the link.
+    QCoro::Task<std::vector<LayerSummary>> listLayers();
+    QCoro::Task<LayerDefinition> getLayer(QString id);
+    QCoro::Task<Json> putLayer(const LayerDefinition &definition);
+    QCoro::Task<Json> deleteLayer(const QString &id);
+    QCoro::Task<Json> setActiveLayer(const QString &id);
+    QCoro::Task<Json> setLayerHidden(const QString &id, bool hidden);
+
+signals:
+    // True when a phone has just been linked, false when a link has ended (and on the other occasions that the
+    // operations above name). Always delivered on a later turn of the event loop, so listeners see the state of the
+    // moment they are called.
+    void linkChanges(bool linked);
+
+private:
+    using Turn = OneShot<std::monostate>;
+    using Reply = OneShot<Json>;
+
+    // Sends one request when its turn comes and answers the phone's reply, whatever its "ok".
+    QCoro::Task<Json> rawCall(Json request);
+    // rawCall() that accepts only a reply whose "ok" is true.
+    QCoro::Task<Json> call(Json request);
+
+    void acceptConnections();
+    QCoro::Task<> greet(LinkConnection *connection);
+    bool helloPasses(const Json &hello) const;
+    void adopt(LinkConnection *connection, std::optional<QString> deviceName);
+    void finishGreeting(LinkConnection *connection);
+    void readReplies(LinkConnection *connection);
+    void deliverReply(const std::string &line);
+    void onLinkDropped(LinkConnection *connection);
+    void dropCurrentLink();
+    void clearLink();
+    void startHeartbeat();
+    void onHeartbeat();
+    QCoro::Task<> ping(quint64 link);
+    void expire(const std::shared_ptr<Reply> &entry);
+    void forget(const std::shared_ptr<Reply> &entry);
+    std::shared_ptr<Turn> pause(std::chrono::milliseconds duration);
+    void announce(bool linked);
+
+    QHostAddress listenAddress_;
+    quint16 port_;
+    LinkTimings timings_;
+
+    QTcpServer *server_ = nullptr;
+    LinkConnection *client_ = nullptr;
+    QMetaObject::Connection lineReader_;
+    std::optional<QString> peerAddress_;
+    std::optional<QString> deviceName_;
+    std::deque<std::shared_ptr<Reply>> pending_;
+    std::shared_ptr<Turn> callChain_;
+    std::optional<QString> secret_;
+    std::optional<QString> lanHost_;
+    QTimer *heartbeat_ = nullptr;
+
+    QSet<LinkConnection *> greeting_;
+    std::optional<QHostAddress> trustedPhone_;
+    quint64 linkSerial_ = 0;
+};
+
+} // namespace vorlane

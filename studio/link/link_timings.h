@@ -1,0 +1,19 @@
+#pragma once
+
+#include <chrono>
+
+namespace vorlane {
+
+// The waits of the phone link. The defaults are the studio's; tests shorten them.
+struct LinkTimings {
+    // From accepting a connection until its first line (the hello) must be complete.
+    std::chrono::milliseconds helloTimeout{10'000};
+    // From the flush of a request until its reply must have arrived.
+    std::chrono::milliseconds replyTimeout{5'000};
+    // Between two pings while a phone is linked.
+    std::chrono::milliseconds pingInterval{5'000};
+    // After the unlink line, so that it reaches the phone before the socket closes.
+    std::chrono::milliseconds unlinkPause{150};
+};
+
+} // namespace vorlane

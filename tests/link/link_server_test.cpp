@@ -1,0 +1,567 @@
+#include "domain/errors.h"
+#include "studio/link/link_exception.h"
+#include "tests/link/link_test_support.h"
+
+#include <QHostInfo>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace vorlane {
+namespace {
+
+using namespace std::chrono_literals;
+using test::await;
+using test::FakePhone;
+using test::failureOf;
+using test::runFor;
+using test::runUntil;
+
+class LinkServerTest : public test::LinkServerFixture {};
+
+QByteArray expectedWelcome()
+{
+    Json welcome = Json::object();
+    welcome["ok"] = true;
+    welcome["name"] = QHostInfo::localHostName().toStdString();
+    return QByteArray::fromStdString(welcome.dump());
+}
+
+const QByteArray refusal = R"({"ok":false,"error":"bad_secret"})";
+
+TEST_F(LinkServerTest, HelloLinksThePhoneWithOrWithoutADeviceName)
+{
+    struct Case {
+        const char *name;
+        QByteArray hello; // "SECRET" stands for the server's secret
+        std::optional<QString> device;
+    };
+    const std::vector<Case> cases = {
+        {"device name outside ASCII", R"({"cmd":"hello","secret":"SECRET","device":"Ana’s phone"})",
+         QStringLiteral("Ana’s phone")},
+        {"no device, keys in another order", R"({"secret":"SECRET","cmd":"hello"})", std::nullopt},
+        {"null device and an unknown key", R"({"cmd":"hello","secret":"SECRET","device":null,"v":2})", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        startServer();
+        FakePhone phone;
+        ASSERT_TRUE(phone.connectTo(server->serverPort()));
+        QByteArray hello = c.hello;
+        phone.sendLine(hello.replace("SECRET", secret()));
+        EXPECT_EQ(phone.readLine(), expectedWelcome());
+        ASSERT_TRUE(runUntil([&] { return !changes.empty(); }));
+        EXPECT_EQ(changes, std::vector<bool>{true});
+        EXPECT_TRUE(server->isLinked());
+        EXPECT_EQ(server->deviceName(), c.device);
+        EXPECT_EQ(server->peerAddress(), QStringLiteral("127.0.0.1"));
+    }
+}
+
+TEST_F(LinkServerTest, WrongHellosAreRefusedWithBadSecretAndClosed)
+{
+    startServer();
+    const QByteArray rightSecret = secret();
+    const std::vector<QByteArray> hellos = {
+        R"({"cmd":"hello","secret":"0000000000000000"})",
+        R"({"cmd":"hello","secret":")" + rightSecret.toUpper() + R"("})",
+        R"({"cmd":"Hello","secret":")" + rightSecret + R"("})",
+        R"({"cmd":"link","secret":")" + rightSecret + R"("})",
+        R"({"secret":")" + rightSecret + R"("})",
+        R"({"cmd":"hello"})",
+        R"({"cmd":"hello","secret":12345678})",
+        R"({"cmd":"hello","secret":")" + rightSecret + R"( "})",
+    };
+    for (const QByteArray &hello : hellos) {
+        SCOPED_TRACE(hello.toStdString());
+        FakePhone phone;
+        ASSERT_TRUE(phone.connectTo(server->serverPort()));
+        phone.sendLine(hello);
+        EXPECT_EQ(phone.readLine(), refusal);
+        EXPECT_TRUE(phone.waitForClose());
+        EXPECT_TRUE(phone.received.isEmpty());
+        EXPECT_FALSE(server->isLinked());
+    }
+    runFor(50ms);
+    EXPECT_TRUE(changes.empty());
+}
+
+TEST_F(LinkServerTest, BrokenFirstLinesCloseTheConnectionWithoutAReply)
+{
+    startServer();
+    const std::vector<QByteArray> firstBytes = {
+        "hello there\n",
+        "[\"cmd\",\"hello\"]\n",
+        "\n",
+        "{\"cmd\":\"hello\",\"secret\":\"\xC3\x28\"}\n", // not UTF-8
+        "{\"cmd\":\"hel",                            // the phone closes in the middle of its hello
+    };
+    for (const QByteArray &bytes : firstBytes) {
+        SCOPED_TRACE(bytes.toStdString());
+        FakePhone phone;
+        ASSERT_TRUE(phone.connectTo(server->serverPort()));
+        phone.send(bytes);
+        if (!bytes.endsWith('\n'))
+            phone.socket.disconnectFromHost();
+        EXPECT_TRUE(phone.waitForClose());
+        EXPECT_TRUE(phone.received.isEmpty());
+    }
+    EXPECT_FALSE(server->isLinked());
+    runFor(50ms);
+    EXPECT_TRUE(changes.empty());
+}
+
+TEST_F(LinkServerTest, SilentConnectionIsClosedWhenTheHelloTimeRunsOut)
+{
+    LinkTimings timings = test::patientTimings();
+    timings.helloTimeout = 200ms;
+    startServer(timings);
+    FakePhone phone;
+    ASSERT_TRUE(phone.connectTo(server->serverPort()));
+    phone.send(R"({"cmd":"hello",)"); // never finished
+    EXPECT_TRUE(phone.waitForClose());
+    EXPECT_TRUE(phone.received.isEmpty());
+    EXPECT_FALSE(server->isLinked());
+}
+
+TEST_F(LinkServerTest, DeviceThatIsNotTextFailsTheHelloAfterTheWelcome)
+{
+    startServer();
+    FakePhone phone;
+    ASSERT_TRUE(phone.connectTo(server->serverPort()));
+    phone.sendLine(R"({"cmd":"hello","secret":")" + secret() + R"(","device":42})");
+    EXPECT_EQ(phone.readLine(), expectedWelcome());
+    EXPECT_TRUE(phone.waitForClose());
+    EXPECT_FALSE(server->isLinked());
+    runFor(50ms);
+    EXPECT_TRUE(changes.empty());
+}
+
+TEST_F(LinkServerTest, LinesEndAtCrLfOrCrEvenWhenSplitOverSegments)
+{
+    startServer();
+    FakePhone phone;
+    ASSERT_TRUE(phone.connectTo(server->serverPort()));
+    const QByteArray hello = helloLine(secret());
+    phone.send(hello.left(5));
+    runFor(30ms);
+    phone.send(hello.mid(5, 20));
+    runFor(30ms);
+    phone.send(hello.mid(25) + '\r');
+    EXPECT_EQ(phone.readLine(), expectedWelcome());
+    ASSERT_TRUE(runUntil([&] { return server->isLinked(); }));
+    phone.send("\n"); // the rest of the hello's CR LF, not an empty line
+
+    auto first = server->deleteLayer("a");
+    EXPECT_TRUE(phone.readLine());
+    phone.send(R"({"ok":true,"n":1})" "\r");
+    EXPECT_EQ(await(std::move(first))["n"], 1);
+
+    auto second = server->deleteLayer("b");
+    EXPECT_TRUE(phone.readLine());
+    phone.send("\n" R"({"ok":true,"n":2})" "\r\n");
+    EXPECT_EQ(await(std::move(second))["n"], 2);
+}
+
+TEST_F(LinkServerTest, LinesSentWithTheHelloAreDiscarded)
+{
+    startServer();
+    FakePhone phone;
+    ASSERT_TRUE(phone.connectTo(server->serverPort()));
+    phone.send(helloLine(secret()) + "\n" + R"({"ok":true,"layers":[]})" "\n");
+    EXPECT_EQ(phone.readLine(), expectedWelcome());
+    ASSERT_TRUE(runUntil([&] { return server->isLinked(); }));
+
+    auto layers = server->listLayers();
+    EXPECT_EQ(phone.readLine(), R"({"cmd":"listLayers"})");
+    phone.sendLine(R"({"ok":true,"layers":[{"id":"fresh","displayName":"Fresh","custom":false}]})");
+    const std::vector<LayerSummary> summaries = await(std::move(layers));
+    ASSERT_EQ(summaries.size(), 1u);
+    EXPECT_EQ(summaries[0].id, "fresh");
+}
+
+TEST_F(LinkServerTest, RequestsGoOutOneAtATimeAndTakeRepliesInOrder)
+{
+    startServer();
+    FakePhone phone;
+    link(phone);
+
+    auto stored = server->deleteLayer("custom_1");
+    auto activated = server->setActiveLayer("custom_2");
+    auto hidden = server->setLayerHidden("custom_3", false);
+    for (const char *expected : {R"({"cmd":"deleteLayer","id":"custom_1"})",
+                                 R"({"cmd":"setActiveLayer","id":"custom_2"})",
+                                 R"({"cmd":"setLayerHidden","id":"custom_3","hidden":false})"}) {
+        EXPECT_EQ(phone.readLine(), QByteArray(expected));
+        runFor(50ms);
+        EXPECT_TRUE(phone.received.isEmpty()) << "a second request went out before the first was answered";
+        phone.sendLine(R"({"ok":true,"echo":")" + QByteArray(expected).toBase64() + R"("})");
+    }
+    EXPECT_EQ(await(std::move(stored))["echo"],
+              QByteArray(R"({"cmd":"deleteLayer","id":"custom_1"})").toBase64().toStdString());
+    EXPECT_EQ(await(std::move(activated))["echo"],
+              QByteArray(R"({"cmd":"setActiveLayer","id":"custom_2"})").toBase64().toStdString());
+    EXPECT_EQ(await(std::move(hidden))["echo"],
+              QByteArray(R"({"cmd":"setLayerHidden","id":"custom_3","hidden":false})").toBase64().toStdString());
+}
+
+TEST_F(LinkServerTest, TimedOutRequestLeavesItsLateReplyToTheNextOne)
+{
+    LinkTimings timings = test::patientTimings();
+    timings.replyTimeout = 200ms;
+    startServer(timings);
+    FakePhone phone;
+    link(phone);
+
+    auto first = server->deleteLayer("a");
+    EXPECT_TRUE(phone.readLine());
+    const LinkException timedOut = failureOf<LinkException>(std::move(first));
+    EXPECT_EQ(timedOut.errorCode(), LinkException::timeout);
+    EXPECT_STREQ(timedOut.what(), "The phone didn't answer in time.");
+
+    auto second = server->deleteLayer("b");
+    EXPECT_EQ(phone.readLine(), R"({"cmd":"deleteLayer","id":"b"})");
+    // The late reply is taken by "b"; the reply meant for "b", right behind it, finds nobody waiting and is ignored.
+    phone.send(R"({"ok":true,"for":"a"})" "\n" R"({"ok":true,"for":"b"})" "\n");
+    EXPECT_EQ(await(std::move(second))["for"], "a");
+
+    auto third = server->deleteLayer("c");
+    EXPECT_TRUE(phone.readLine());
+    phone.sendLine(R"({"ok":true,"for":"c"})");
+    EXPECT_EQ(await(std::move(third))["for"], "c");
+    EXPECT_TRUE(server->isLinked());
+}
+
+TEST_F(LinkServerTest, RepliesThatAreNotObjectsFailTheOldestRequestAndKeepTheLink)
+{
+    startServer();
+    FakePhone phone;
+    link(phone);
+
+    // With nothing waiting, an empty line is ignored.
+    phone.sendLine("");
+    runFor(50ms);
+
+    const std::vector<QByteArray> replies = {
+        "", "not json", "[1,2]", "42", "\"ok\"", "null", R"({"ok":true)", R"({"ok":false,"error":7})",
+    };
+    for (const QByteArray &reply : replies) {
+        SCOPED_TRACE(reply.toStdString());
+        auto request = server->deleteLayer("a");
+        EXPECT_TRUE(phone.readLine());
+        phone.sendLine(reply);
+        failureOf<FormatError>(std::move(request));
+    }
+    auto healthy = server->deleteLayer("a");
+    EXPECT_TRUE(phone.readLine());
+    phone.sendLine(R"({"ok":true})");
+    EXPECT_EQ(await(std::move(healthy))["ok"], true);
+    EXPECT_TRUE(server->isLinked());
+}
+
+TEST_F(LinkServerTest, RefusedRequestsCarryThePhonesCode)
+{
+    startServer();
+    FakePhone phone;
+    link(phone);
+    struct Case {
+        QByteArray reply;
+        QString code;
+        const char *text;
+    };
+    const std::vector<Case> cases = {
+        {R"({"ok":false})", "unknown", "Studio error: unknown"},
+        {R"({"ok":false,"error":null})", "unknown", "Studio error: unknown"},
+        {R"({})", "unknown", "Studio error: unknown"},
+        {R"({"ok":"true"})", "unknown", "Studio error: unknown"},
+        {R"({"ok":false,"error":"no_such_layer"})", "no_such_layer", "Studio error: no_such_layer"},
+        {R"({"ok":1,"error":"read_only"})", "read_only", "Studio error: read_only"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reply.toStdString());
+        auto request = server->setActiveLayer("p");
+        EXPECT_TRUE(phone.readLine());
+        phone.sendLine(c.reply);
+        const LinkException refused = failureOf<LinkException>(std::move(request));
+        EXPECT_EQ(refused.errorCode(), c.code);
+        EXPECT_STREQ(refused.what(), c.text);
+    }
+}
+
+TEST_F(LinkServerTest, RequestsWithoutAPhoneFailAsNotLinked)
+{
+    startServer();
+    const LinkException failure = failureOf<LinkException>(server->listLayers());
+    EXPECT_EQ(failure.errorCode(), LinkException::notLinked);
+    EXPECT_STREQ(failure.what(), "No phone linked \u2014 scan the QR code first.");
+}
+
+TEST_F(LinkServerTest, PhoneClosingFailsWaitingRequestsAndEndsTheLinkOnce)
+{
+    startServer();
+    FakePhone phone;
+    link(phone);
+    ASSERT_TRUE(runUntil([&] { return changes.size() == 1; }));
+    changes.clear();
+
+    auto waiting = server->deleteLayer("a");
+    auto queued = server->deleteLayer("b");
+    EXPECT_TRUE(phone.readLine());
+    phone.socket.disconnectFromHost();
+
+    EXPECT_EQ(failureOf<LinkException>(std::move(waiting)).errorCode(), LinkException::notLinked);
+    EXPECT_EQ(failureOf<LinkException>(std::move(queued)).errorCode(), LinkException::notLinked);
+    runFor(50ms);
+    EXPECT_EQ(changes, std::vector<bool>{false});
+    EXPECT_FALSE(server->isLinked());
+    EXPECT_EQ(server->peerAddress(), std::nullopt);
+    EXPECT_EQ(server->deviceName(), std::nullopt);
+}
+
+TEST_F(LinkServerTest, BrokenStreamsEndTheLink)
+{
+    const std::vector<QByteArray> streams = {
+        "{\"ok\":true,\"name\":\"\xFF\xFE\"}\n",         // not UTF-8
+        QByteArray(1024 * 1024 + 1, ' '),               // more than 1 MiB without a line ending
+    };
+    for (const QByteArray &bytes : streams) {
+        SCOPED_TRACE(bytes.left(20).toStdString());
+        startServer();
+        FakePhone phone;
+        link(phone);
+        ASSERT_TRUE(runUntil([&] { return changes.size() == 1; }));
+        changes.clear();
+
+        auto waiting = server->listLayers();
+        EXPECT_TRUE(phone.readLine());
+        phone.send(bytes);
+        EXPECT_EQ(failureOf<LinkException>(std::move(waiting)).errorCode(), LinkException::notLinked);
+        EXPECT_TRUE(phone.waitForClose());
+        ASSERT_TRUE(runUntil([&] { return !changes.empty(); }));
+        EXPECT_EQ(changes, std::vector<bool>{false});
+    }
+}
+
+TEST_F(LinkServerTest, AnsweredPingsKeepTheLinkWhateverTheySay)
+{
+    LinkTimings timings = test::patientTimings();
+    timings.pingInterval = 50ms;
+    startServer(timings);
+    FakePhone phone;
+    link(phone);
+    for (int ping = 0; ping < 3; ++ping) {
+        EXPECT_EQ(phone.readLine(), R"({"cmd":"ping"})");
+        phone.sendLine(R"({"ok":false,"error":"busy"})");
+    }
+    EXPECT_TRUE(server->isLinked());
+    EXPECT_TRUE(phone.isConnected());
+    EXPECT_EQ(changes, std::vector<bool>{true});
+}
+
+TEST_F(LinkServerTest, UnansweredPingEndsTheLink)
+{
+    LinkTimings timings = test::patientTimings();
+    timings.pingInterval = 50ms;
+    timings.replyTimeout = 100ms;
+    startServer(timings);
+    FakePhone phone;
+    link(phone);
+    EXPECT_EQ(phone.readLine(), R"({"cmd":"ping"})");
+    EXPECT_TRUE(phone.waitForClose());
+    EXPECT_FALSE(server->isLinked());
+    // Pings queued behind the failed one fail as well and may announce the end again; never a new link.
+    ASSERT_TRUE(runUntil([&] { return changes.size() >= 2; }));
+    runFor(200ms);
+    EXPECT_EQ(changes.front(), true);
+    EXPECT_EQ(std::count(changes.begin(), changes.end(), true), 1);
+}
+
+TEST_F(LinkServerTest, DropLinkTellsThePhoneBeforeClosing)
+{
+    startServer();
+    FakePhone phone;
+    link(phone);
+    ASSERT_TRUE(runUntil([&] { return changes.size() == 1; }));
+    changes.clear();
+
+    auto dropped = server->dropLink();
+    EXPECT_EQ(phone.readLine(), R"({"cmd":"unlink"})");
+    EXPECT_TRUE(phone.waitForClose());
+    await(std::move(dropped));
+    EXPECT_FALSE(server->isLinked());
+    ASSERT_TRUE(runUntil([&] { return !changes.empty(); }));
+    EXPECT_EQ(changes, std::vector<bool>{false});
+
+    // Without a phone there is nobody to tell, and the end is announced all the same.
+    changes.clear();
+    await(server->dropLink());
+    ASSERT_TRUE(runUntil([&] { return !changes.empty(); }));
+    EXPECT_EQ(changes, std::vector<bool>{false});
+}
+
+TEST_F(LinkServerTest, StopClosesEverythingWithoutAWordAndAnnouncesNothing)
+{
+    startServer();
+    FakePhone linked;
+    link(linked);
+    FakePhone greeting; // connected, hello not sent yet
+    ASSERT_TRUE(greeting.connectTo(server->serverPort()));
+    ASSERT_TRUE(runUntil([&] { return changes.size() == 1; }));
+    changes.clear();
+
+    await(server->stop());
+    EXPECT_TRUE(linked.waitForClose());
+    EXPECT_TRUE(greeting.waitForClose());
+    EXPECT_TRUE(linked.received.isEmpty());
+    EXPECT_FALSE(server->isLinked());
+    EXPECT_EQ(server->serverPort(), 0);
+    runFor(50ms);
+    EXPECT_TRUE(changes.empty());
+
+    // A stopped server starts again.
+    await(server->start());
+    FakePhone again;
+    link(again);
+}
+
+TEST_F(LinkServerTest, PhoneThatPassesItsHelloReplacesTheLinkedOne)
+{
+    startServer();
+    FakePhone first;
+    link(first);
+    auto waiting = server->deleteLayer("a");
+    EXPECT_TRUE(first.readLine());
+
+    FakePhone second;
+    ASSERT_TRUE(second.connectTo(server->serverPort()));
+    runFor(50ms);
+    EXPECT_TRUE(first.isConnected()) << "a connection without a hello must not end the link";
+    second.sendLine(R"({"cmd":"hello","secret":")" + secret() + R"(","device":"Second"})");
+    EXPECT_EQ(second.readLine(), expectedWelcome());
+
+    EXPECT_TRUE(first.waitForClose());
+    EXPECT_EQ(failureOf<LinkException>(std::move(waiting)).errorCode(), LinkException::notLinked);
+    EXPECT_EQ(server->deviceName(), QStringLiteral("Second"));
+    ASSERT_TRUE(runUntil([&] { return changes.size() >= 2; }));
+    runFor(50ms);
+    EXPECT_EQ(changes, (std::vector<bool>{true, true}));
+
+    auto request = server->setActiveLayer("x");
+    EXPECT_TRUE(second.readLine());
+    second.sendLine(R"({"ok":true})");
+    await(std::move(request));
+}
+
+TEST_F(LinkServerTest, FailedHellosLeaveTheLinkedPhoneAlone)
+{
+    startServer();
+    FakePhone phone;
+    link(phone);
+    ASSERT_TRUE(runUntil([&] { return changes.size() == 1; }));
+    changes.clear();
+
+    const std::vector<QByteArray> intruders = {
+        R"({"cmd":"hello","secret":"ffffffffffffffff"})",
+        "garbage",
+        R"({"cmd":"hello","secret":")" + secret() + R"(","device":["x"]})",
+    };
+    for (const QByteArray &hello : intruders) {
+        SCOPED_TRACE(hello.toStdString());
+        FakePhone intruder;
+        ASSERT_TRUE(intruder.connectTo(server->serverPort()));
+        intruder.sendLine(hello);
+        EXPECT_TRUE(intruder.waitForClose());
+    }
+    EXPECT_TRUE(server->isLinked());
+    EXPECT_TRUE(phone.isConnected());
+    auto request = server->listLayers();
+    EXPECT_EQ(phone.readLine(), R"({"cmd":"listLayers"})");
+    phone.sendLine(R"({"ok":true,"layers":[]})");
+    EXPECT_TRUE(await(std::move(request)).empty());
+    EXPECT_TRUE(changes.empty());
+}
+
+TEST_F(LinkServerTest, OfOverlappingHellosTheLastToPassKeepsTheLink)
+{
+    startServer();
+    FakePhone early;
+    FakePhone late;
+    ASSERT_TRUE(early.connectTo(server->serverPort()));
+    ASSERT_TRUE(late.connectTo(server->serverPort()));
+    late.sendLine(R"({"cmd":"hello","secret":")" + secret() + R"(","device":"late"})");
+    EXPECT_TRUE(late.readLine());
+    early.sendLine(R"({"cmd":"hello","secret":")" + secret() + R"(","device":"early"})");
+    EXPECT_TRUE(early.readLine());
+
+    EXPECT_TRUE(late.waitForClose());
+    EXPECT_TRUE(early.isConnected());
+    EXPECT_EQ(server->deviceName(), QStringLiteral("early"));
+    ASSERT_TRUE(runUntil([&] { return changes.size() >= 2; }));
+    EXPECT_EQ(changes, (std::vector<bool>{true, true}));
+}
+
+TEST_F(LinkServerTest, TrustedPhoneOutlivesItsLinkUntilTheUserUnlinksOrRepairs)
+{
+    startServer();
+    const QHostAddress loopback(QStringLiteral("127.0.0.1"));
+    const QHostAddress mapped(QStringLiteral("::ffff:127.0.0.1"));
+    const QHostAddress stranger(QStringLiteral("127.0.0.2"));
+    EXPECT_EQ(server->trustedPhoneAddress(), std::nullopt);
+    EXPECT_FALSE(server->isTrustedSender(loopback));
+
+    {
+        FakePhone phone;
+        link(phone);
+        EXPECT_TRUE(server->isTrustedSender(loopback));
+        EXPECT_TRUE(server->isTrustedSender(mapped));
+        EXPECT_FALSE(server->isTrustedSender(stranger));
+        phone.socket.disconnectFromHost();
+        ASSERT_TRUE(runUntil([&] { return !server->isLinked(); }));
+        EXPECT_TRUE(server->isTrustedSender(loopback)) << "a phone that went away may still release its keys";
+    }
+    {
+        FakePhone phone;
+        link(phone);
+        auto dropped = server->dropLink();
+        EXPECT_TRUE(phone.readLine());
+        await(std::move(dropped));
+        EXPECT_FALSE(server->isTrustedSender(loopback));
+    }
+    {
+        FakePhone phone;
+        link(phone);
+        await(server->regenerateSecret());
+        EXPECT_FALSE(server->isTrustedSender(loopback));
+    }
+}
+
+TEST_F(LinkServerTest, NewSecretDropsThePhoneAndRetiresTheOldSecret)
+{
+    startServer();
+    FakePhone phone;
+    link(phone);
+    ASSERT_TRUE(runUntil([&] { return changes.size() == 1; }));
+    changes.clear();
+    const QByteArray oldSecret = secret();
+
+    await(server->regenerateSecret());
+    EXPECT_TRUE(phone.waitForClose());
+    EXPECT_TRUE(phone.received.isEmpty()) << "no unlink line when the secret changes";
+    ASSERT_TRUE(runUntil([&] { return !changes.empty(); }));
+    EXPECT_EQ(changes, std::vector<bool>{false});
+    EXPECT_NE(secret(), oldSecret);
+
+    FakePhone stale;
+    ASSERT_TRUE(stale.connectTo(server->serverPort()));
+    stale.sendLine(helloLine(oldSecret));
+    EXPECT_EQ(stale.readLine(), refusal);
+
+    FakePhone fresh;
+    link(fresh);
+}
+
+} // namespace
+} // namespace vorlane
