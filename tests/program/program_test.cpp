@@ -132,7 +132,7 @@ TEST_F(StudioProgramTest, WindowIsCentredAtItsStandardSizeAndCannotBeMadeSmaller
     closeAndExpectCleanExit(window);
 }
 
-TEST_F(StudioProgramTest, ReceiverAnswersPingsAndLinkAcceptsAHelloWithTheStoredSecret)
+TEST_F(StudioProgramTest, ReceiverAnswersPingsAndLinkAcceptsAHelloWithTheStoredSecretUntilTheStudioQuits)
 {
     start();
 
@@ -165,9 +165,15 @@ TEST_F(StudioProgramTest, ReceiverAnswersPingsAndLinkAcceptsAHelloWithTheStoredS
     EXPECT_EQ(answer.value(QStringLiteral("ok")), QJsonValue(true));
     EXPECT_TRUE(answer.value(QStringLiteral("name")).isString());
 
+    // Quitting with a phone linked just ends the connection: no unlink line comes first.
     const WindowId window = waitForWindow();
     ASSERT_NE(window, 0u);
     closeAndExpectCleanExit(window);
+    EXPECT_TRUE(eventually([&] {
+        tcp.waitForReadyRead(50);
+        return tcp.state() == QAbstractSocket::UnconnectedState;
+    }));
+    EXPECT_FALSE(tcp.readAll().contains("unlink"));
 }
 
 TEST_F(StudioProgramTest, RememberedFrameIsReplacedByTheCentredOneAtTheNextLaunch)

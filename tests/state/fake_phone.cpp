@@ -1,0 +1,60 @@
+#include "tests/state/fake_phone.h"
+
+#include "tests/support/event_loop.h"
+
+#include <QJsonDocument>
+
+namespace vorlane::test {
+
+FakePhone::FakePhone(Answer answer)
+    : answer_(std::move(answer))
+{
+    QObject::connect(&socket_, &QTcpSocket::readyRead, &socket_, [this] { readLines(); });
+}
+
+bool FakePhone::link(quint16 port, const QString &secret, const std::optional<QString> &device)
+{
+    socket_.connectToHost(QHostAddress::LocalHost, port);
+    if (!runUntil([this] { return socket_.state() == QAbstractSocket::ConnectedState; }))
+        return false;
+    QJsonObject hello{{QStringLiteral("cmd"), QStringLiteral("hello")}, {QStringLiteral("secret"), secret}};
+    if (device)
+        hello.insert(QStringLiteral("device"), *device);
+    socket_.write(QJsonDocument(hello).toJson(QJsonDocument::Compact) + '\n');
+    return runUntil([this] { return greeted_; });
+}
+
+void FakePhone::close()
+{
+    socket_.disconnectFromHost();
+}
+
+std::vector<QString> FakePhone::commands() const
+{
+    std::vector<QString> result;
+    for (const QJsonObject &request : requests_)
+        result.push_back(request.value(QStringLiteral("cmd")).toString());
+    return result;
+}
+
+void FakePhone::readLines()
+{
+    while (socket_.canReadLine()) {
+        const QJsonObject line = QJsonDocument::fromJson(socket_.readLine()).object();
+        if (!greeted_) {
+            greeted_ = line.value(QStringLiteral("ok")).toBool();
+            continue;
+        }
+        if (line.value(QStringLiteral("cmd")) == QStringLiteral("ping")) {
+            socket_.write("{\"ok\":true}\n");
+            continue;
+        }
+        requests_.push_back(line);
+        if (answer_) {
+            if (const std::optional<QByteArray> reply = answer_(line))
+                socket_.write(*reply + '\n');
+        }
+    }
+}
+
+} // namespace vorlane::test

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+#include <QTcpSocket>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace vorlane::test {
+
+// A phone on loopback: it connects to the studio's link, passes the hello, answers pings, and
+// answers every other request with whatever the test's answer function gives (no line for none).
+class FakePhone {
+public:
+    using Answer = std::function<std::optional<QByteArray>(const QJsonObject &request)>;
+
+    explicit FakePhone(Answer answer = {});
+
+    // Connects and sends the hello; true once the studio has accepted it.
+    bool link(quint16 port, const QString &secret, const std::optional<QString> &device);
+    void close();
+
+    void setAnswer(Answer answer) { answer_ = std::move(answer); }
+
+    // The "cmd" of every request received so far, pings left out.
+    std::vector<QString> commands() const;
+    // The requests themselves, pings left out.
+    const std::vector<QJsonObject> &requests() const { return requests_; }
+
+private:
+    void readLines();
+
+    Answer answer_;
+    QTcpSocket socket_;
+    bool greeted_ = false;
+    std::vector<QJsonObject> requests_;
+};
+
+} // namespace vorlane::test

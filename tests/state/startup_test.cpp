@@ -1,0 +1,281 @@
+#include "studio/app_entry.h"
+#include "studio/injector/injector_channel.h"
+#include "studio/state/accessibility_poll.h"
+#include "studio/state/provider_scope.h"
+#include "studio/state/studio_providers.h"
+#include "studio/ui/app_shell.h"
+#include "studio/vorlane_studio_app.h"
+#include "tests/state/temporary_support_directory.h"
+#include "tests/support/event_loop.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QWidget>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vorlane {
+namespace {
+
+using ::testing::ElementsAre;
+using namespace std::chrono_literals;
+
+constexpr auto shortPause = 20ms;
+
+// Collects the console lines written while it lives.
+class ConsoleCapture {
+public:
+    ConsoleCapture()
+    {
+        lines().clear();
+        previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+            lines().push_back(text);
+        });
+    }
+    ~ConsoleCapture() { qInstallMessageHandler(previous_); }
+
+    static std::vector<QString> &lines()
+    {
+        static std::vector<QString> captured;
+        return captured;
+    }
+    static int count(const QString &part)
+    {
+        int n = 0;
+        for (const QString &line : lines())
+            n += line.contains(part) ? 1 : 0;
+        return n;
+    }
+
+private:
+    QtMessageHandler previous_;
+};
+
+// The studio's services on ports the system picks, a messenger of the test's own in place of the
+// host, and a short pause between accessibility questions.
+class StartUpTest : public ::testing::Test {
+protected:
+    StudioEnvironment environment()
+    {
+        StudioEnvironment environment;
+        environment.makeLinkServer = [this] {
+            note("link server created");
+            LinkTimings timings;
+            timings.pingInterval = 10min;
+            auto server = std::make_shared<LinkServer>(QHostAddress::LocalHost, 0, timings);
+            QObject::connect(server.get(), &LinkServer::linkChanges, server.get(), [this] { ++linkAnnouncements; });
+            servers.push_back(server);
+            return server;
+        };
+        environment.makeKeyInjector = [this] {
+            note("key receiver created");
+            auto injector = std::make_shared<KeyInjectorService>(channel(), 0);
+            injectors.push_back(injector);
+            return injector;
+        };
+        environment.injectorChannel = channel();
+        environment.accessibilityPollPause = shortPause;
+        return environment;
+    }
+
+    MethodChannel channel() { return MethodChannel(QString::fromLatin1(injectorChannelName), &messenger); }
+
+    void answerAccessibility(std::function<void(const MethodResult &)> answer)
+    {
+        channel().setMethodCallHandler([this, answer](const MethodCall &call, const MethodResult &result) {
+            if (call.method == QStringLiteral("accessibilityTrusted")) {
+                ++accessibilityCalls;
+                note("accessibility asked");
+                answer(result);
+            } else {
+                result.success();
+            }
+        });
+    }
+
+    void note(std::string line) { journal.push_back(std::move(line)); }
+
+    test::TemporarySupportDirectory supportDirectory;
+    ChannelMessenger messenger;
+    std::vector<std::string> journal;
+    std::vector<std::shared_ptr<LinkServer>> servers;
+    std::vector<std::shared_ptr<KeyInjectorService>> injectors;
+    int linkAnnouncements = 0;
+    int accessibilityCalls = 0;
+};
+
+TEST_F(StartUpTest, HomeIsBuiltFirstThenTheReceiverStartsThenTheListRefreshesThenAccessibilityIsAsked)
+{
+    ConsoleCapture console;
+    answerAccessibility([](const MethodResult &result) { result.success(true); });
+    QWidget view;
+    ProviderContainer *container = nullptr;
+    ProviderScope *scope = runApp(&view, [&](ProviderContainer &c) {
+        container = &c;
+        c.overrideWith(studioEnvironmentProvider, [this](ProviderRef &) { return environment(); });
+    });
+    ASSERT_EQ(container, &scope->container());
+    Subscription layersRefreshed = container->listen(layersProvider, [&](const auto &, const auto &next) {
+        if (next.hasValue())
+            note(container->contains(injectorProvider) ? "layer list refreshed" : "layer list refreshed first");
+    });
+
+    // The first build only created what the home screen reads; everything else waits its turn.
+    EXPECT_THAT(journal, ElementsAre("link server created"));
+    EXPECT_TRUE(container->contains(connectionProvider));
+    EXPECT_TRUE(container->contains(layersProvider));
+    EXPECT_TRUE(container->read(layersProvider).isLoading());
+    EXPECT_TRUE(container->read(accessibilityTrustedProvider).isLoading());
+    EXPECT_FALSE(container->contains(injectorProvider));
+
+    ASSERT_TRUE(test::runUntil([&] {
+        return container->read(accessibilityTrustedProvider).hasValue() && injectors.size() == 1
+            && injectors.front()->isListening() && servers.front()->serverPort() != 0;
+    }));
+    test::runFor(100ms);
+    EXPECT_THAT(journal, ElementsAre("link server created", "key receiver created", "layer list refreshed",
+                                     "accessibility asked"));
+    EXPECT_EQ(servers.size(), 1u);
+    EXPECT_EQ(linkAnnouncements, 1) << "the link server must be started once";
+    EXPECT_EQ(ConsoleCapture::count(QStringLiteral("receiver listening")), 1)
+        << "the key receiver must be started once";
+
+    auto *app = qobject_cast<VorlaneStudioApp *>(scope->child());
+    ASSERT_NE(app, nullptr);
+    auto *home = qobject_cast<AppShell *>(app->home());
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->linkText(), QStringLiteral("No phone linked"));
+    EXPECT_EQ(home->layersText(), QStringLiteral("No layers"));
+    EXPECT_EQ(view.window()->windowTitle(), QStringLiteral("Vorlane Studio"));
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window).rgba(), 0xFF121218u);
+}
+
+// Whatever is read first, there is one link server, and only the link controller starts it.
+struct ReadOrder {
+    const char *name;
+    std::vector<std::function<void(ProviderContainer &)>> reads;
+    bool started;
+};
+
+void PrintTo(const ReadOrder &value, std::ostream *out)
+{
+    *out << value.name;
+}
+
+class ReadOrderTest : public StartUpTest, public ::testing::WithParamInterface<ReadOrder> {};
+
+TEST_P(ReadOrderTest, OneLinkServerStartedAtMostOnce)
+{
+    ProviderContainer container;
+    container.overrideWith(studioEnvironmentProvider, [this](ProviderRef &) { return environment(); });
+    for (const auto &read : GetParam().reads)
+        read(container);
+    if (GetParam().started) {
+        ASSERT_TRUE(test::runUntil([&] { return servers.front()->serverPort() != 0 && linkAnnouncements > 0; }));
+    }
+    test::runFor(50ms);
+
+    ASSERT_EQ(servers.size(), 1u);
+    EXPECT_EQ(container.read(linkServerProvider), servers.front());
+    EXPECT_EQ(container.read(injectorProvider), injectors.front());
+    EXPECT_EQ(linkAnnouncements, GetParam().started ? 1 : 0);
+    EXPECT_EQ(servers.front()->serverPort() != 0, GetParam().started);
+}
+
+const auto readConnection = [](ProviderContainer &c) { c.read(connectionProvider); };
+const auto readInjector = [](ProviderContainer &c) { c.read(injectorProvider); };
+const auto readLayers = [](ProviderContainer &c) { c.read(layersProvider); };
+const auto readServer = [](ProviderContainer &c) { c.read(linkServerProvider); };
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, ReadOrderTest,
+    ::testing::Values(ReadOrder{"connection_first", {readConnection, readInjector, readLayers, readConnection}, true},
+                      ReadOrder{"injector_first", {readInjector, readLayers, readConnection, readServer}, true},
+                      ReadOrder{"server_first", {readServer, readConnection, readInjector}, true},
+                      ReadOrder{"no_link_controller", {readInjector, readLayers, readServer}, false}),
+    [](const ::testing::TestParamInfo<ReadOrder> &info) { return std::string(info.param.name); });
+
+std::vector<std::string> describe(const std::vector<AsyncValue<bool>> &values)
+{
+    std::vector<std::string> result;
+    for (const auto &value : values)
+        result.push_back(value.isLoading() ? "loading" : value.hasError() ? "error" : value.value() ? "true" : "false");
+    return result;
+}
+
+TEST_F(StartUpTest, PollAsksAgainAfterEachRefusalAndStopsForGoodAtTheFirstGrant)
+{
+    int answered = 0;
+    answerAccessibility([&](const MethodResult &result) { result.success(++answered > 3); });
+    ProviderContainer container;
+    container.overrideWith(studioEnvironmentProvider, [this](ProviderRef &) { return environment(); });
+    std::vector<AsyncValue<bool>> values{container.read(accessibilityTrustedProvider)};
+    Subscription subscription = container.listen(accessibilityTrustedProvider,
+                                                 [&](const auto &, const AsyncValue<bool> &next) { values.push_back(next); });
+    EXPECT_EQ(accessibilityCalls, 0) << "the first question waits for a later turn";
+
+    ASSERT_TRUE(test::runUntil([&] { return values.size() == 5; }));
+    test::runFor(10 * shortPause);
+    EXPECT_THAT(describe(values), ElementsAre("loading", "false", "false", "false", "true"));
+    EXPECT_EQ(accessibilityCalls, 4);
+}
+
+// A host that cannot tell counts as granting the permission: one question, then true for good.
+struct UnclearAnswer {
+    const char *name;
+    std::function<void(const MethodResult &)> answer; // empty: the host has no handler at all
+};
+
+void PrintTo(const UnclearAnswer &value, std::ostream *out)
+{
+    *out << value.name;
+}
+
+class UnclearAnswerTest : public StartUpTest, public ::testing::WithParamInterface<UnclearAnswer> {};
+
+TEST_P(UnclearAnswerTest, CountsAsGrantedAfterOneQuestion)
+{
+    if (GetParam().answer)
+        answerAccessibility(GetParam().answer);
+    ProviderContainer container;
+    container.overrideWith(studioEnvironmentProvider, [this](ProviderRef &) { return environment(); });
+    container.read(accessibilityTrustedProvider);
+
+    ASSERT_TRUE(test::runUntil([&] { return container.read(accessibilityTrustedProvider).hasValue(); }));
+    test::runFor(10 * shortPause);
+    EXPECT_TRUE(container.read(accessibilityTrustedProvider).value());
+    EXPECT_EQ(accessibilityCalls, GetParam().answer ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, UnclearAnswerTest,
+    ::testing::Values(UnclearAnswer{"no_handler", {}},
+                      UnclearAnswer{"null", [](const MethodResult &r) { r.success(); }},
+                      UnclearAnswer{"not_implemented", [](const MethodResult &r) { r.notImplemented(); }},
+                      UnclearAnswer{"channel_error", [](const MethodResult &r) { r.error("boom", "failed"); }},
+                      UnclearAnswer{"not_a_truth_value", [](const MethodResult &r) { r.success(1); }}),
+    [](const ::testing::TestParamInfo<UnclearAnswer> &info) { return std::string(info.param.name); });
+
+TEST_F(StartUpTest, RequestingAccessSwallowsTheHostsFailure)
+{
+    int requests = 0;
+    channel().setMethodCallHandler([&](const MethodCall &call, const MethodResult &result) {
+        requests += call.method == QStringLiteral("requestAccessibility") ? 1 : 0;
+        result.error(QStringLiteral("denied"), QStringLiteral("no"));
+    });
+    EXPECT_NO_THROW(test::await(requestAccessibilityAccess(channel())));
+    EXPECT_EQ(requests, 1);
+
+    channel().setMethodCallHandler({});
+    EXPECT_NO_THROW(test::await(requestAccessibilityAccess(channel())));
+}
+
+} // namespace
+} // namespace vorlane
