@@ -105,10 +105,12 @@ void ModalDialog::setVisible(bool visible)
 
 void ModalDialog::coverHostWindow()
 {
-    const QWidget *host = parentWidget() ? parentWidget()->window() : nullptr;
+    QWidget *host = parentWidget() ? parentWidget()->window() : nullptr;
     QRect area;
+    backdrop = QPixmap();
     if (host) {
         area = host->geometry();
+        backdrop = host->grab();
     } else if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         area = screen->availableGeometry();
     }
@@ -120,12 +122,16 @@ void ModalDialog::coverHostWindow()
         area.moveCenter(centre);
     }
     setGeometry(area);
+    if (host)
+        backdropOffset = host->geometry().topLeft() - area.topLeft();
 }
 
 void ModalDialog::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (!backdrop.isNull())
+        painter.drawPixmap(backdropOffset, backdrop);
     painter.fillRect(rect(), argbColor(colors::scrim));
     QPainterPath shape;
     shape.addRoundedRect(QRectF(card->geometry()), cardRadius, cardRadius);

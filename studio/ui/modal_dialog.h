@@ -3,6 +3,7 @@
 #include "studio/ui/theme.h"
 
 #include <QDialog>
+#include <QPixmap>
 
 class QHBoxLayout;
 class QLabel;
@@ -41,6 +42,10 @@ private:
     void coverHostWindow();
 
     QWidget *card;
+    // The host window as it looked when the dialog opened, drawn under the scrim so that the dialog does not
+    // depend on the window system blending translucent windows.
+    QPixmap backdrop;
+    QPoint backdropOffset;
     QLabel *titleLabel;
     QVBoxLayout *contentLayout;
     QHBoxLayout *actionLayout;

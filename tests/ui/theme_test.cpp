@@ -9,6 +9,7 @@
 #include "tests/ui/ui_test_support.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -205,22 +206,22 @@ TEST(ThemeTest, SnackBarShowsAlongTheBottomAndANewOneReplacesIt)
 
 TEST(ThemeTest, FormFieldCaptionTakesThePrimaryColourWhileFocused)
 {
-    QWidget page;
-    auto *field = new FormField(QStringLiteral("Label"), new QLineEdit(), &page);
-    auto *other = new QLineEdit(&page);
-    other->move(0, 100);
-    page.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
-    QLabel *caption = field->findChild<QLabel *>();
+    FormField field(QStringLiteral("Label"), new QLineEdit());
+    QLabel *caption = field.findChild<QLabel *>();
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->text(), QStringLiteral("Label"));
-
-    field->field()->setFocus();
-    ASSERT_TRUE(test::runUntil([&] { return field->field()->hasFocus(); }));
-    EXPECT_EQ(caption->palette().color(QPalette::WindowText).rgba(), darkScheme.primary);
-    other->setFocus();
-    ASSERT_TRUE(test::runUntil([&] { return other->hasFocus(); }));
     EXPECT_EQ(caption->palette().color(QPalette::WindowText).rgba(), darkScheme.onSurfaceVariant);
+
+    // Focus events as the window system delivers them, so no window needs to be active.
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(field.field(), &focusIn);
+    EXPECT_EQ(caption->palette().color(QPalette::WindowText).rgba(), darkScheme.primary);
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(field.field(), &focusOut);
+    EXPECT_EQ(caption->palette().color(QPalette::WindowText).rgba(), darkScheme.onSurfaceVariant);
+
+    field.setHelperText(QStringLiteral("Host pixels moved per phone pixel dragged"));
+    EXPECT_EQ(field.helperText(), QStringLiteral("Host pixels moved per phone pixel dragged"));
 }
 
 } // namespace
