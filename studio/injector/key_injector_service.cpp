@@ -244,10 +244,11 @@ QCoro::Task<> KeyInjectorService::start()
     auto *socket = new QUdpSocket(this);
     // Address reuse lets a restart bind again at once; port sharing stays off.
     if (!socket->bind(QHostAddress(QHostAddress::AnyIPv4), port_, QAbstractSocket::ReuseAddressHint)) {
-        const QString reason = socket->errorString();
+        const QString reason = QStringLiteral("cannot listen on UDP port %1: %2").arg(port_).arg(socket->errorString());
         delete socket;
-        throw ReceiverBindError(
-            QStringLiteral("cannot listen on UDP port %1: %2").arg(port_).arg(reason).toStdString());
+        // Logged here as well: the application starts the receiver without waiting for it.
+        qCWarning(lcInjector).noquote() << reason;
+        throw ReceiverBindError(reason.toStdString());
     }
     socket_ = socket;
     connect(socket, &QUdpSocket::readyRead, this, &KeyInjectorService::readDatagrams);
