@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QSettings>
 #include <QTimer>
 
 namespace vorlane {
@@ -55,7 +54,7 @@ void MainFlutterWindow::awakeFromNib()
 void MainFlutterWindow::setFrameAutosaveName(const QString &name)
 {
     autosaveName_ = name;
-    const QByteArray saved = QSettings().value(name).toByteArray();
+    const QByteArray saved = settings_.value(name).toByteArray();
     if (!saved.isEmpty())
         restoreGeometry(saved);
     saveFrame();
@@ -64,7 +63,15 @@ void MainFlutterWindow::setFrameAutosaveName(const QString &name)
 void MainFlutterWindow::saveFrame()
 {
     if (!autosaveName_.isEmpty())
-        QSettings().setValue(autosaveName_, saveGeometry());
+        settings_.setValue(autosaveName_, saveGeometry());
+}
+
+void MainFlutterWindow::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    saveFrame();
+    // The process ends right after the last window closes, without tearing anything down.
+    settings_.sync();
 }
 
 void MainFlutterWindow::moveEvent(QMoveEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QSettings>
 #include <QString>
 
 class QWidget;
@@ -29,6 +30,7 @@ public:
     QWidget *appView() const { return appView_; }
 
 protected:
+    void closeEvent(QCloseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -39,6 +41,8 @@ private:
 
     QWidget *appView_ = nullptr;
     QString autosaveName_;
+    // Writes reach the disk in batches while the loop runs, and at once when the window closes.
+    QSettings settings_;
 };
 
 } // namespace vorlane
