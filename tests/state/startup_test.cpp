@@ -5,11 +5,15 @@
 #include "studio/state/studio_providers.h"
 #include "studio/ui/app_shell.h"
 #include "studio/vorlane_studio_app.h"
+#include "tests/state/fake_phone.h"
 #include "tests/state/temporary_support_directory.h"
 #include "tests/support/event_loop.h"
 
 #include <QApplication>
+#include <QNetworkDatagram>
 #include <QPalette>
+#include <QUdpSocket>
+#include <QUrlQuery>
 #include <QWidget>
 
 #include <gmock/gmock.h>
@@ -275,6 +279,49 @@ TEST_F(StartUpTest, RequestingAccessSwallowsTheHostsFailure)
 
     channel().setMethodCallHandler({});
     EXPECT_NO_THROW(test::await(requestAccessibilityAccess(channel())));
+}
+
+TEST_F(StartUpTest, KeyReceiverActsOnlyOnDatagramsFromThePhoneThatPassedTheHello)
+{
+    std::vector<QString> keyCalls;
+    channel().setMethodCallHandler([&](const MethodCall &call, const MethodResult &result) {
+        if (call.method.startsWith(QStringLiteral("key")))
+            keyCalls.push_back(call.method + QLatin1Char(' ') + call.arguments.toDebugString());
+        result.success();
+    });
+    ProviderContainer container;
+    container.overrideWith(studioEnvironmentProvider, [this](ProviderRef &) { return environment(); });
+    container.read(connectionProvider);
+    const std::shared_ptr<KeyInjectorService> &injector = container.read(injectorProvider);
+    test::await(injector->start());
+    const std::shared_ptr<LinkServer> &server = container.read(linkServerProvider);
+    ASSERT_TRUE(test::runUntil([&] { return server->serverPort() != 0; }));
+
+    QUdpSocket phoneSide;
+    ASSERT_TRUE(phoneSide.bind(QHostAddress::LocalHost, 0));
+    // A key press, then a ping: once the pong is back the press has been read too.
+    auto pressAndPing = [&] {
+        const char press[] = {1, 0, 0, 4, 0, 0, 0, 0, 0};
+        phoneSide.writeDatagram(QByteArray(press, sizeof press), QHostAddress::LocalHost, injector->boundPort());
+        phoneSide.writeDatagram(QByteArray(1, '\x02'), QHostAddress::LocalHost, injector->boundPort());
+        return test::runUntil([&] { return phoneSide.hasPendingDatagrams(); })
+            && phoneSide.receiveDatagram().data() == "VORLANE_OK";
+    };
+
+    ASSERT_TRUE(pressAndPing());
+    test::runFor(50ms);
+    EXPECT_TRUE(keyCalls.empty()) << "no phone has passed the hello yet";
+
+    const QString payload = server->qrPayload();
+    const QString secret =
+        QUrlQuery(payload.mid(payload.indexOf(QLatin1Char('?')) + 1)).queryItemValue(QStringLiteral("secret"));
+    test::FakePhone phone;
+    ASSERT_TRUE(phone.link(server->serverPort(), secret, QStringLiteral("Pixel 8")));
+    ASSERT_TRUE(test::runUntil([&] { return server->isLinked(); }));
+
+    ASSERT_TRUE(pressAndPing());
+    ASSERT_TRUE(test::runUntil([&] { return !keyCalls.empty(); }));
+    EXPECT_EQ(keyCalls.front().toStdString(), "keyDown {\"usage\": 4, \"modifiers\": 0}");
 }
 
 } // namespace
