@@ -297,8 +297,11 @@ QCoro::Task<> LinkServer::greet(LinkConnection *connection)
                 break;
             }
             if (read.status != Status::waiting) {
-                qCInfo(lcLink).noquote() << "the connection from" << peer << "ended before its hello"
-                                         << QString::fromStdString(read.text);
+                if (read.status == Status::failed)
+                    qCInfo(lcLink).noquote() << "the connection from" << peer << "broke before its hello:"
+                                             << QString::fromStdString(read.text);
+                else
+                    qCInfo(lcLink).noquote() << "the connection from" << peer << "ended before its hello";
                 break;
             }
             const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());

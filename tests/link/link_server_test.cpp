@@ -1,5 +1,6 @@
 #include "domain/errors.h"
 #include "studio/link/link_exception.h"
+#include "studio/link/link_socket_error.h"
 #include "tests/link/link_test_support.h"
 
 #include <QHostInfo>
@@ -343,6 +344,29 @@ TEST_F(LinkServerTest, BrokenStreamsEndTheLink)
         ASSERT_TRUE(runUntil([&] { return !changes.empty(); }));
         EXPECT_EQ(changes, std::vector<bool>{false});
     }
+}
+
+TEST_F(LinkServerTest, RequestThatCannotBeWrittenFailsWithTheSocketsError)
+{
+    startServer();
+    QTcpSocket phone;
+    phone.setReadBufferSize(1); // the welcome stays unread in the system, so closing resets the connection
+    phone.connectToHost(QHostAddress(QHostAddress::LocalHost), server->serverPort());
+    ASSERT_TRUE(runUntil([&] { return phone.state() == QAbstractSocket::ConnectedState; }));
+    phone.write(helloLine(secret()) + "\n");
+    ASSERT_TRUE(runUntil([&] { return server->isLinked(); }));
+    phone.abort();
+
+    // The studio has not yet seen the reset when the request goes out.
+    failureOf<LinkSocketError>(server->deleteLayer("a"));
+    EXPECT_FALSE(server->isLinked());
+
+    FakePhone next;
+    link(next);
+    auto request = server->deleteLayer("b");
+    EXPECT_EQ(next.readLine(), R"({"cmd":"deleteLayer","id":"b"})");
+    next.sendLine(R"({"ok":true,"id":"b"})");
+    EXPECT_EQ(await(std::move(request))["id"], "b");
 }
 
 TEST_F(LinkServerTest, AnsweredPingsKeepTheLinkWhateverTheySay)
