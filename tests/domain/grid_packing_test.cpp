@@ -16,7 +16,7 @@ constexpr std::int64_t maxInt = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t minInt = std::numeric_limits<std::int64_t>::min();
 constexpr std::nullopt_t none = std::nullopt;
 
-struct KeySpec {
+struct StoredKey {
     std::optional<std::int64_t> col;
     std::optional<std::int64_t> row;
     std::int64_t colSpan = 1;
@@ -35,7 +35,7 @@ struct PackingCase {
     std::string name;
     int columns;
     int rows;
-    std::vector<KeySpec> keys;
+    std::vector<StoredKey> keys;
     std::vector<Placement> expected; // in result order
 };
 
@@ -84,12 +84,12 @@ TEST_P(Packing, PlacesKeysAsExpected)
 {
     const PackingCase &testCase = GetParam();
     std::vector<SmartKey> keys;
-    for (const KeySpec &spec : testCase.keys) {
+    for (const StoredKey &stored : testCase.keys) {
         SmartKey key;
-        key.col = spec.col;
-        key.row = spec.row;
-        key.colSpan = spec.colSpan;
-        key.rowSpan = spec.rowSpan;
+        key.col = stored.col;
+        key.row = stored.row;
+        key.colSpan = stored.colSpan;
+        key.rowSpan = stored.rowSpan;
         keys.push_back(key);
     }
 
