@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -118,9 +119,16 @@ std::optional<std::int64_t> IconPickerDialog::iconFor(const Answer &answer, std:
 
 std::optional<std::int64_t> IconPickerDialog::show(QWidget *parent, std::optional<std::int64_t> current)
 {
-    IconPickerDialog dialog(current, parent);
-    dialog.exec();
-    return iconFor(dialog.answer(), current);
+    // On the heap and watched: while exec() runs the loop, the parent may be destroyed and take its child
+    // dialog with it (a dialog on the stack would then be destroyed twice). A picker gone that way was never
+    // answered, so the key keeps its icon.
+    const QPointer<IconPickerDialog> dialog = new IconPickerDialog(current, parent);
+    dialog->exec();
+    if (!dialog)
+        return current;
+    const Answer answer = dialog->answer();
+    delete dialog.data();
+    return iconFor(answer, current);
 }
 
 } // namespace vorlane

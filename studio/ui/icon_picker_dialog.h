@@ -33,7 +33,8 @@ public:
     explicit IconPickerDialog(std::optional<std::int64_t> currentCodePoint, QWidget *parent = nullptr);
 
     // Opens the picker over parent and waits for it to close (a modal exec). Answers the chosen code point,
-    // none when the user chose no icon, or current unchanged when the dialog was dismissed.
+    // none when the user chose no icon, or current unchanged when the dialog was dismissed (or destroyed with
+    // parent before it was answered).
     static std::optional<std::int64_t> show(QWidget *parent, std::optional<std::int64_t> current);
     using ModalDialog::show;
 

@@ -9,6 +9,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
@@ -78,7 +79,8 @@ protected:
 
     // Opens the picker through show() and, once it is up, lets act close it; a dialog still open after the
     // deadline fails the test and is dismissed.
-    std::optional<std::int64_t> pick(std::optional<std::int64_t> current, const std::function<void(IconPickerDialog &)> &act)
+    std::optional<std::int64_t> pick(std::optional<std::int64_t> current, const std::function<void(IconPickerDialog &)> &act,
+                                     QWidget *parent = nullptr)
     {
         bool acted = false;
         QTimer driver;
@@ -100,7 +102,7 @@ protected:
         });
         driver.start();
         deadline.start(5s);
-        const auto answer = IconPickerDialog::show(&host, current);
+        const auto answer = IconPickerDialog::show(parent ? parent : &host, current);
         EXPECT_TRUE(acted);
         return answer;
     }
@@ -268,6 +270,17 @@ TEST_F(IconPickerDialogTest, AnswerFollowsHowTheDialogCloses)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(pick(c.current, c.act), c.expected);
     }
+}
+
+TEST_F(IconPickerDialogTest, DestroyingItsParentWhileOpenEndsThePickerWithoutAnAnswer)
+{
+    // The page that opened the picker goes away (and takes the dialog with it) before the user answers.
+    auto *page = new QWidget(&host);
+    page->show();
+    const QPointer<QWidget> watch = page;
+    EXPECT_EQ(pick(play, [page](IconPickerDialog &) { delete page; }, page), play);
+    EXPECT_TRUE(watch.isNull());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(IconPickerDialogTest, PressInsideTheCardKeepsTheDialogOpen)
