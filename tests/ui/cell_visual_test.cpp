@@ -216,6 +216,90 @@ TEST(CellVisualTest, IconReplacesTheLabel)
     }
 }
 
+// The pixel of area whose colour lies furthest from the same pixel of reference (the most strongly drawn one).
+QPoint strongestDifference(const QImage &image, const QImage &reference, const QRect &area)
+{
+    QPoint best(-1, -1);
+    int bestDistance = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb a = image.pixel(x, y);
+            const QRgb b = reference.pixel(x, y);
+            const int distance = std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b))
+                                 + std::abs(qBlue(a) - qBlue(b)) + std::abs(qAlpha(a) - qAlpha(b));
+            if (distance > bestDistance) {
+                bestDistance = distance;
+                best = QPoint(x, y);
+            }
+        }
+    }
+    return best;
+}
+
+TEST(CellVisualTest, ContentIsDrawnInTheInkAtEachPartsOpacity)
+{
+    constexpr QRgb background = 0xFF336699;
+    constexpr QRgb ink = 0xFFFFCC00;
+    const auto coloured = [&](SmartKey key) {
+        key.backgroundColorValue = background;
+        key.labelColorValue = ink;
+        return key;
+    };
+    constexpr std::int64_t dot = 0xE163; // a filled circle: its middle is wholly covered
+
+    // A key's icon in the ink, or in the default ink when the key has none.
+    EXPECT_TRUE(colorNear(pixelAt(render(makeKey(LayerWidgetType::key, "", dot), {}), 60, 39), defaultInk));
+    EXPECT_TRUE(colorNear(pixelAt(render(coloured(makeKey(LayerWidgetType::key, "", dot)), {}), 60, 39), ink));
+
+    // The slider track: the ink at 0.25 over the keycap, above the thumb.
+    const QImage slider = render(coloured(makeKey(LayerWidgetType::slider)), {});
+    EXPECT_TRUE(colorNear(pixelAt(slider, 60, 17), over(withOpacity(ink, 0.25), gradientAt(background, 17, 80)), 2));
+
+    // The dial's ring: the ink at 0.4 over the keycap, where the ring covers a whole pixel.
+    const QImage dial = render(coloured(makeKey(LayerWidgetType::jogDial)), {});
+    const QImage keycap = render(coloured(makeKey(LayerWidgetType::key)), {});
+    const QPoint ring = strongestDifference(dial, keycap, QRect(60, 1, 1, 20));
+    EXPECT_TRUE(colorNear(pixelAt(dial, ring.x(), ring.y()),
+                          over(withOpacity(ink, 0.4), gradientAt(background, ring.y(), 80)), 2));
+
+    // The trackpad's glyph: the ink at 0.7 over the flat panel.
+    const SmartKey pad = coloured(makeKey(LayerWidgetType::trackpad, ""));
+    const QImage trackpad = render(pad, {});
+    const CellGeometry g = CellGeometry::compute(QRectF(0, 0, 120, 80), pad, CellState{});
+    QImage panel = trackpad;
+    panel.fill(background);
+    const QPoint glyph = strongestDifference(trackpad, panel, g.trackpadGlyph.toAlignedRect());
+    EXPECT_TRUE(colorNear(pixelAt(trackpad, glyph.x(), glyph.y()), over(withOpacity(ink, 0.7), background), 2));
+
+    // A label widget's caption: the ink at half opacity, over nothing.
+    const QImage caption = render(coloured(makeKey(LayerWidgetType::label, "SECTION")), {});
+    int strongest = 0;
+    for (int y = 0; y < 80; ++y) {
+        for (int x = 0; x < 120; ++x) {
+            const QRgb pixel = pixelAt(caption, x, y);
+            strongest = std::max(strongest, qAlpha(pixel));
+            if (qAlpha(pixel) >= 64) {
+                EXPECT_TRUE(colorNear(pixel | 0xFF000000, ink, 4)) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GE(strongest, 100);
+    EXPECT_LE(strongest, 129);
+}
+
+TEST(CellVisualTest, ToggleIsDrawnExactlyLikeAKey)
+{
+    for (const CellState state : {CellState{}, CellState{true, false, true}, CellState{false, true, true}}) {
+        for (const std::optional<std::int64_t> icon : {std::optional<std::int64_t>(), std::optional<std::int64_t>(0xE4CB)}) {
+            SmartKey key = makeKey(LayerWidgetType::key, "Mute", icon);
+            key.backgroundColorValue = 0xFF7B1FA2;
+            SmartKey toggle = key;
+            toggle.type = LayerWidgetType::toggle;
+            EXPECT_EQ(render(toggle, state), render(key, state));
+        }
+    }
+}
+
 TEST(CellVisualTest, LongLabelIsCutWithAnEllipsisInsideTheKeycap)
 {
     const QImage image = render(makeKey(LayerWidgetType::key, "A very long label for a small key"), {}, 80, 60);
