@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QTimer>
 
 namespace vorlane {
@@ -30,12 +29,10 @@ SnackBar *SnackBar::showMessage(QWidget *page, const QString &message, std::chro
     bar->placeOnPage();
     bar->raise();
     bar->show();
-    QPointer<SnackBar> guard(bar);
-    QTimer::singleShot(duration, bar, [guard] {
-        if (guard) {
-            guard->hide();
-            guard->deleteLater();
-        }
+    // The bar is the timer's context: a bar already replaced and deleted is never touched.
+    QTimer::singleShot(duration, bar, [bar] {
+        bar->hide();
+        bar->deleteLater();
     });
     return bar;
 }
