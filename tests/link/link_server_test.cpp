@@ -115,17 +115,21 @@ TEST_F(LinkServerTest, BrokenFirstLinesCloseTheConnectionWithoutAReply)
     EXPECT_TRUE(changes.empty());
 }
 
-TEST_F(LinkServerTest, SilentConnectionIsClosedWhenTheHelloTimeRunsOut)
+TEST_F(LinkServerTest, ConnectionWithoutAWholeHelloIsClosedWhenTheHelloTimeRunsOut)
 {
     LinkTimings timings = test::patientTimings();
     timings.helloTimeout = 200ms;
     startServer(timings);
-    FakePhone phone;
-    ASSERT_TRUE(phone.connectTo(server->serverPort()));
-    phone.send(R"({"cmd":"hello",)"); // never finished
-    EXPECT_TRUE(phone.waitForClose());
-    EXPECT_TRUE(phone.received.isEmpty());
-    EXPECT_FALSE(server->isLinked());
+    for (const QByteArray &bytes : {QByteArray(), QByteArray(R"({"cmd":"hello",)")}) { // silence; never finished
+        SCOPED_TRACE(bytes.toStdString());
+        FakePhone phone;
+        ASSERT_TRUE(phone.connectTo(server->serverPort()));
+        phone.send(bytes);
+        EXPECT_TRUE(phone.waitForClose());
+        EXPECT_TRUE(phone.received.isEmpty());
+        EXPECT_FALSE(server->isLinked());
+    }
+    EXPECT_TRUE(changes.empty());
 }
 
 TEST_F(LinkServerTest, DeviceThatIsNotTextFailsTheHelloAfterTheWelcome)
@@ -209,7 +213,7 @@ TEST_F(LinkServerTest, RequestsGoOutOneAtATimeAndTakeRepliesInOrder)
               QByteArray(R"({"cmd":"setLayerHidden","id":"custom_3","hidden":false})").toBase64().toStdString());
 }
 
-TEST_F(LinkServerTest, TimedOutRequestLeavesItsLateReplyToTheNextOne)
+TEST_F(LinkServerTest, LateReplyGoesToTheRequestWaitingWhenItArrivesOrNowhere)
 {
     LinkTimings timings = test::patientTimings();
     timings.replyTimeout = 200ms;
@@ -222,6 +226,18 @@ TEST_F(LinkServerTest, TimedOutRequestLeavesItsLateReplyToTheNextOne)
     const LinkException timedOut = failureOf<LinkException>(std::move(first));
     EXPECT_EQ(timedOut.errorCode(), LinkException::timeout);
     EXPECT_STREQ(timedOut.what(), "The phone didn't answer in time.");
+
+    // A late reply with nothing waiting is dropped, not kept for the request made after it.
+    phone.sendLine(R"({"ok":true,"for":"a"})");
+    runFor(50ms);
+    auto unrelated = server->deleteLayer("z");
+    EXPECT_EQ(phone.readLine(), R"({"cmd":"deleteLayer","id":"z"})");
+    phone.sendLine(R"({"ok":true,"for":"z"})");
+    EXPECT_EQ(await(std::move(unrelated))["for"], "z");
+
+    auto timingOut = server->deleteLayer("a");
+    EXPECT_TRUE(phone.readLine());
+    EXPECT_EQ(failureOf<LinkException>(std::move(timingOut)).errorCode(), LinkException::timeout);
 
     auto second = server->deleteLayer("b");
     EXPECT_EQ(phone.readLine(), R"({"cmd":"deleteLayer","id":"b"})");
@@ -403,6 +419,29 @@ TEST_F(LinkServerTest, UnansweredPingEndsTheLink)
     EXPECT_EQ(std::count(changes.begin(), changes.end(), true), 1);
 }
 
+TEST_F(LinkServerTest, PingThatFailsBecauseItsPhoneWasReplacedSparesTheNewPhone)
+{
+    LinkTimings timings = test::patientTimings();
+    timings.pingInterval = 50ms;
+    startServer(timings);
+    FakePhone first;
+    link(first);
+    EXPECT_EQ(first.readLine(), R"({"cmd":"ping"})"); // left unanswered
+
+    FakePhone second;
+    ASSERT_TRUE(second.connectTo(server->serverPort()));
+    second.sendLine(R"({"cmd":"hello","secret":")" + secret() + R"(","device":"Second"})");
+    EXPECT_EQ(second.readLine(), expectedWelcome());
+    EXPECT_TRUE(first.waitForClose());
+
+    // The waiting ping has failed with the end of the first link; that must not end the second one.
+    runFor(150ms);
+    EXPECT_TRUE(server->isLinked());
+    EXPECT_EQ(server->deviceName(), QStringLiteral("Second"));
+    EXPECT_TRUE(second.isConnected());
+    EXPECT_EQ(changes, (std::vector<bool>{true, true}));
+}
+
 TEST_F(LinkServerTest, DropLinkTellsThePhoneBeforeClosing)
 {
     startServer();
@@ -424,6 +463,31 @@ TEST_F(LinkServerTest, DropLinkTellsThePhoneBeforeClosing)
     await(server->dropLink());
     ASSERT_TRUE(runUntil([&] { return !changes.empty(); }));
     EXPECT_EQ(changes, std::vector<bool>{false});
+}
+
+TEST_F(LinkServerTest, UnlinkLinePassesWaitingRequestsAndTheLinkLastsThroughThePause)
+{
+    LinkTimings timings = test::patientTimings();
+    timings.unlinkPause = 1s; // ample time for the phone to answer within it
+    startServer(timings);
+    FakePhone phone;
+    link(phone);
+
+    auto answered = server->deleteLayer("a");
+    auto abandoned = server->deleteLayer("b");
+    EXPECT_EQ(phone.readLine(), R"({"cmd":"deleteLayer","id":"a"})");
+    auto dropped = server->dropLink();
+    // The unlink line does not queue behind the request still waiting for its reply.
+    EXPECT_EQ(phone.readLine(), R"({"cmd":"unlink"})");
+    EXPECT_TRUE(server->isLinked());
+    phone.sendLine(R"({"ok":true,"for":"a"})");
+    EXPECT_EQ(await(std::move(answered))["for"], "a");
+
+    // What still waits when the pause ends fails like any request of an ended link.
+    EXPECT_EQ(failureOf<LinkException>(std::move(abandoned)).errorCode(), LinkException::notLinked);
+    await(std::move(dropped));
+    EXPECT_TRUE(phone.waitForClose());
+    EXPECT_FALSE(server->isLinked());
 }
 
 TEST_F(LinkServerTest, StopClosesEverythingWithoutAWordAndAnnouncesNothing)
@@ -449,6 +513,21 @@ TEST_F(LinkServerTest, StopClosesEverythingWithoutAWordAndAnnouncesNothing)
     await(server->start());
     FakePhone again;
     link(again);
+}
+
+TEST_F(LinkServerTest, StartFailsWithoutAnAnnouncementWhenThePortIsTaken)
+{
+    startServer();
+    LinkServer rival(QHostAddress(QHostAddress::LocalHost), server->serverPort(), test::patientTimings());
+    int announcements = 0;
+    QObject::connect(&rival, &LinkServer::linkChanges, &rival, [&] { ++announcements; });
+
+    failureOf<LinkSocketError>(rival.start());
+    runFor(50ms);
+    EXPECT_EQ(announcements, 0);
+    EXPECT_EQ(rival.serverPort(), 0);
+    // The secret was loaded before the bind failed, and stays.
+    EXPECT_TRUE(rival.qrPayload().endsWith(QStringLiteral("&secret=") + QString::fromLatin1(secret())));
 }
 
 TEST_F(LinkServerTest, PhoneThatPassesItsHelloReplacesTheLinkedOne)
