@@ -26,6 +26,8 @@ QCoro::Task<bool> askTrusted(const MethodChannel &channel)
             qCDebug(lcState) << "accessibility answer is not a truth value:" << answer.toDebugString();
     } catch (const std::exception &error) {
         qCDebug(lcState) << "accessibility query failed:" << error.what();
+    } catch (...) {
+        qCDebug(lcState) << "accessibility query failed";
     }
     co_return true;
 }
@@ -49,6 +51,8 @@ QCoro::Task<> poll(MethodChannel channel, std::chrono::milliseconds pause, std::
         }
     } catch (const std::exception &error) {
         qCWarning(lcState) << "accessibility poll ended:" << error.what();
+    } catch (...) {
+        qCWarning(lcState) << "accessibility poll ended";
     }
 }
 
@@ -74,6 +78,8 @@ QCoro::Task<> requestAccessibilityAccess(MethodChannel channel)
         co_await std::move(call);
     } catch (const std::exception &error) {
         qCDebug(lcState) << "accessibility request failed:" << error.what();
+    } catch (...) {
+        qCDebug(lcState) << "accessibility request failed";
     }
 }
 

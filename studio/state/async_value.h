@@ -52,7 +52,6 @@ public:
             throw std::logic_error("the asynchronous value holds no data");
         return *payload_->data;
     }
-    const T *valueOrNull() const { return payload_->data ? &*payload_->data : nullptr; }
 
     // The failure of an error value; null otherwise.
     std::exception_ptr error() const { return payload_->error; }

@@ -88,7 +88,6 @@ public:
 
     // Disposes every instance, the newest first. Later reads fail.
     void dispose();
-    bool isDisposed() const { return disposed_; }
 
 private:
     ProviderElementBase &elementFor(const ProviderBase &provider);

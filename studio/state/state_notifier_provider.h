@@ -77,8 +77,10 @@ protected:
     void disposeInstance() override
     {
         changes_.close();
-        // The controller object stays alive as long as work of its own still holds it.
-        notifier_->dispose();
+        // The controller object stays alive as long as work of its own still holds it. There is
+        // none when a re-creation failed.
+        if (notifier_)
+            notifier_->dispose();
     }
 
 private:

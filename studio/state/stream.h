@@ -37,7 +37,6 @@ public:
             onDone_();
     }
     bool hasListener() const { return listening_; }
-    bool isClosed() const { return closed_; }
 
 private:
     friend class Stream<T>;

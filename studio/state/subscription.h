@@ -34,7 +34,6 @@ public:
         if (auto cancel = std::exchange(cancel_, nullptr))
             cancel();
     }
-    bool isActive() const { return static_cast<bool>(cancel_); }
 
 private:
     std::function<void()> cancel_;
@@ -89,8 +88,6 @@ public:
             entry->active = false;
         entries_->clear();
     }
-
-    bool isEmpty() const { return entries_->empty(); }
 
 private:
     struct Entry {

@@ -215,6 +215,24 @@ TEST_F(ContainerTest, FailedCreationLeavesNoInstanceAndIsTriedAgain)
     EXPECT_THROW(container.read(selfReferencing), std::logic_error);
 }
 
+TEST_F(ContainerTest, FailedReCreationLeavesNoControllerAndDisposalStillSucceeds)
+{
+    // Built on the counter; its creation fails once the counter is no longer 0.
+    static const StateNotifierProvider<Counter> fragileProvider([](ProviderRef &ref) {
+        if (ref.watch(counterProvider) != 0)
+            throw std::runtime_error("cannot be made again");
+        return std::make_shared<Counter>();
+    });
+
+    ProviderContainer container;
+    Counter &fragile = container.read(fragileProvider.notifier);
+    container.read(counterProvider.notifier).set(1);
+    EXPECT_FALSE(fragile.mounted()) << "the old controller is disposed before the new one is made";
+    EXPECT_THROW(container.read(fragileProvider), std::logic_error);
+    container.dispose();
+    EXPECT_THAT(log.lines, ElementsAre("counter created", "counter disposed", "counter hook", "counter disposed"));
+}
+
 // A source driven by the test through the sink it was given.
 struct ManualSource {
     std::shared_ptr<StreamSink<int>> sink;

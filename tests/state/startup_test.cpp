@@ -94,6 +94,7 @@ protected:
     void answerAccessibility(std::function<void(const MethodResult &)> answer)
     {
         channel().setMethodCallHandler([this, answer](const MethodCall &call, const MethodResult &result) {
+            hostCalls.push_back(call.method.toStdString());
             if (call.method == QStringLiteral("accessibilityTrusted")) {
                 ++accessibilityCalls;
                 note("accessibility asked");
@@ -106,9 +107,18 @@ protected:
 
     void note(std::string line) { journal.push_back(std::move(line)); }
 
+    // Calls reach the host in the order they were made, so a call of the test's own marks the
+    // moment of a step among the application's calls.
+    void markForHost(const QString &step)
+    {
+        marks.push_back(channel().invokeMethod(QStringLiteral("mark ") + step));
+    }
+
     test::TemporarySupportDirectory supportDirectory;
     ChannelMessenger messenger;
     std::vector<std::string> journal;
+    std::vector<std::string> hostCalls;
+    std::vector<QCoro::Task<ChannelValue>> marks;
     std::vector<std::shared_ptr<LinkServer>> servers;
     std::vector<std::shared_ptr<KeyInjectorService>> injectors;
     int linkAnnouncements = 0;
@@ -123,12 +133,21 @@ TEST_F(StartUpTest, HomeIsBuiltFirstThenTheReceiverStartsThenTheListRefreshesThe
     ProviderContainer *container = nullptr;
     ProviderScope *scope = runApp(&view, [&](ProviderContainer &c) {
         container = &c;
-        c.overrideWith(studioEnvironmentProvider, [this](ProviderRef &) { return environment(); });
+        c.overrideWith(studioEnvironmentProvider, [this](ProviderRef &) {
+            StudioEnvironment studio = environment();
+            studio.makeKeyInjector = [this, make = studio.makeKeyInjector] {
+                markForHost(QStringLiteral("M1"));
+                return make();
+            };
+            return studio;
+        });
     });
     ASSERT_EQ(container, &scope->container());
     Subscription layersRefreshed = container->listen(layersProvider, [&](const auto &, const auto &next) {
-        if (next.hasValue())
+        if (next.hasValue()) {
             note(container->contains(injectorProvider) ? "layer list refreshed" : "layer list refreshed first");
+            markForHost(QStringLiteral("M2"));
+        }
     });
 
     // The first build only created what the home screen reads; everything else waits its turn.
@@ -146,6 +165,8 @@ TEST_F(StartUpTest, HomeIsBuiltFirstThenTheReceiverStartsThenTheListRefreshesThe
     test::runFor(100ms);
     EXPECT_THAT(journal, ElementsAre("link server created", "key receiver created", "layer list refreshed",
                                      "accessibility asked"));
+    EXPECT_THAT(hostCalls, ElementsAre("mark M1", "mark M2", "accessibilityTrusted"))
+        << "the poll's first question must follow both start-up steps";
     EXPECT_EQ(servers.size(), 1u);
     EXPECT_EQ(linkAnnouncements, 1) << "the link server must be started once";
     EXPECT_EQ(ConsoleCapture::count(QStringLiteral("receiver listening")), 1)
