@@ -52,6 +52,7 @@ protected:
     {
         ASSERT_TRUE(home_.isValid());
         ASSERT_TRUE(display_.isOpen()) << "no X server; run this test through scripts/with-xvfb.sh";
+        display_.watchTopLevels();
     }
 
     void TearDown() override
@@ -195,6 +196,8 @@ TEST_F(StudioProgramTest, RememberedFrameIsReplacedByTheCentredOneAtTheNextLaunc
     window = waitForWindow();
     ASSERT_NE(window, 0u);
     EXPECT_TRUE(waitForGeometry(window, centred)) << "geometry is " << display_.geometry(window);
+    // The window came up with the remembered frame, so it was the re-centring that replaced it.
+    EXPECT_EQ(display_.geometryWhenMapped(window), std::optional(moved));
     closeAndExpectCleanExit(window);
 }
 

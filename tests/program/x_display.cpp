@@ -52,6 +52,52 @@ XDisplay::Geometry XDisplay::geometry(WindowId window)
     return {x, y, int(width), int(height)};
 }
 
+void XDisplay::watchTopLevels()
+{
+    XSelectInput(dpy(display_), DefaultRootWindow(dpy(display_)), SubstructureNotifyMask);
+    XSync(dpy(display_), False);
+}
+
+std::optional<XDisplay::Geometry> XDisplay::geometryWhenMapped(WindowId window)
+{
+    readNotifications();
+    const auto found = mapped_.find(window);
+    if (found == mapped_.end())
+        return std::nullopt;
+    return found->second;
+}
+
+void XDisplay::readNotifications()
+{
+    XSync(dpy(display_), False);
+    while (XPending(dpy(display_)) > 0) {
+        XEvent event;
+        XNextEvent(dpy(display_), &event);
+        switch (event.type) {
+        case CreateNotify: {
+            // Window ids are reused once their client has gone, so a new window starts afresh.
+            const XCreateWindowEvent &created = event.xcreatewindow;
+            current_[created.window] = {created.x, created.y, created.width, created.height};
+            mapped_.erase(created.window);
+            break;
+        }
+        case ConfigureNotify: {
+            const XConfigureEvent &configured = event.xconfigure;
+            current_[configured.window] = {configured.x, configured.y, configured.width, configured.height};
+            break;
+        }
+        case MapNotify: {
+            const auto known = current_.find(event.xmap.window);
+            if (known != current_.end())
+                mapped_.try_emplace(event.xmap.window, known->second);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
 void XDisplay::moveResize(WindowId window, const Geometry &geometry)
 {
     XMoveResizeWindow(dpy(display_), window, geometry.x, geometry.y, unsigned(geometry.width),

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <map>
 #include <optional>
 #include <ostream>
 
@@ -35,6 +36,12 @@ public:
     // window is a child of the root, so this is its whole frame.
     Geometry geometry(WindowId window);
 
+    // From now on, notes the geometry that each new top-level window has when it is first mapped.
+    // The X server queues the notifications, so none is missed however late they are read.
+    void watchTopLevels();
+    // The geometry the window had when it was first mapped; none before that (or when not watched).
+    std::optional<Geometry> geometryWhenMapped(WindowId window);
+
     void moveResize(WindowId window, const Geometry &geometry);
     void resize(WindowId window, int width, int height);
 
@@ -43,6 +50,9 @@ public:
 
 private:
     QByteArray titleOf(WindowId window);
+    void readNotifications();
 
     void *display_;
+    std::map<WindowId, Geometry> current_;
+    std::map<WindowId, Geometry> mapped_;
 };
