@@ -3,6 +3,7 @@
 #include "host/injector/injector_logging.h"
 
 #include <X11/XF86keysym.h>
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -77,12 +78,27 @@ std::unique_ptr<X11EventPoster> X11EventPoster::open(const char *displayName)
     const bool hasXTest = XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor);
     if (!hasXTest)
         qCWarning(lcInjectorHost) << "the X server has no XTEST extension: input events cannot be posted";
-    return std::unique_ptr<X11EventPoster>(new X11EventPoster(display, hasXTest));
+
+    // Xlib reads the keymap once and, on a connection that asks for no events, never hears that
+    // it changed; a new layout would then be typed with the old one's key codes.
+    int xkbOpcode = 0;
+    int xkbEventBase = -1;
+    int xkbErrorBase = 0;
+    int xkbMajor = XkbMajorVersion;
+    int xkbMinor = XkbMinorVersion;
+    if (XkbQueryExtension(display, &xkbOpcode, &xkbEventBase, &xkbErrorBase, &xkbMajor, &xkbMinor)) {
+        constexpr unsigned keymapChanges = XkbMapNotifyMask | XkbNewKeyboardNotifyMask;
+        XkbSelectEvents(display, XkbUseCoreKbd, keymapChanges, keymapChanges);
+    } else {
+        xkbEventBase = -1;
+    }
+    return std::unique_ptr<X11EventPoster>(new X11EventPoster(display, hasXTest, xkbEventBase));
 }
 
-X11EventPoster::X11EventPoster(_XDisplay *display, bool hasXTest)
+X11EventPoster::X11EventPoster(_XDisplay *display, bool hasXTest, int xkbEventBase)
     : display_(display)
     , hasXTest_(hasXTest)
+    , xkbEventBase_(xkbEventBase)
 {
 }
 
@@ -91,14 +107,43 @@ X11EventPoster::~X11EventPoster()
     XCloseDisplay(display_);
 }
 
+void X11EventPoster::followKeymapChanges()
+{
+    bool changed = false;
+    while (XPending(display_) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        if (event.type == MappingNotify) {
+            changed = true;
+        } else if (xkbEventBase_ >= 0 && event.type == xkbEventBase_) {
+            const int kind = reinterpret_cast<const XkbEvent &>(event).any.xkb_type;
+            changed = changed || kind == XkbMapNotify || kind == XkbNewKeyboardNotify;
+        }
+    }
+    if (!changed)
+        return;
+    int minKeycode = 0;
+    int maxKeycode = 0;
+    XDisplayKeycodes(display_, &minKeycode, &maxKeycode);
+    XMappingEvent wholeKeymap{};
+    wholeKeymap.type = MappingNotify;
+    wholeKeymap.display = display_;
+    wholeKeymap.request = MappingKeyboard;
+    wholeKeymap.first_keycode = minKeycode;
+    wholeKeymap.count = maxKeycode - minKeycode + 1;
+    XRefreshKeyboardMapping(&wholeKeymap);
+    // The reloaded keymap holds our own bindings too, or shows that somebody replaced them.
+    boundKeycodes_.clear();
+}
+
 unsigned X11EventPoster::keycodeFor(unsigned long keysym)
 {
     if (keysym == NoSymbol)
         return 0;
     if (const KeyCode code = XKeysymToKeycode(display_, keysym))
         return code;
-    // Xlib's copy of the keymap does not see our own changes (this connection reads no events),
-    // so bindings made here are remembered here.
+    // Xlib's copy of the keymap sees a binding of ours only once its notification has been read,
+    // so bindings made here are remembered here until then.
     if (const auto bound = boundKeycodes_.find(keysym); bound != boundKeycodes_.end())
         return bound->second;
 
@@ -134,6 +179,23 @@ unsigned X11EventPoster::keycodeFor(unsigned long keysym)
     return spare;
 }
 
+unsigned X11EventPoster::keycodeToPost(unsigned long keysym, bool down)
+{
+    if (down) {
+        const unsigned keycode = keycodeFor(keysym);
+        if (keycode != 0)
+            heldKeycodes_[keysym] = keycode;
+        return keycode;
+    }
+    // A key goes up where it went down, even when the keymap has changed while it was held.
+    if (const auto held = heldKeycodes_.find(keysym); held != heldKeycodes_.end()) {
+        const unsigned keycode = held->second;
+        heldKeycodes_.erase(held);
+        return keycode;
+    }
+    return keycodeFor(keysym);
+}
+
 void X11EventPoster::fakeKey(unsigned keycode, bool down)
 {
     XTestFakeKeyEvent(display_, keycode, down ? True : False, CurrentTime);
@@ -143,7 +205,8 @@ void X11EventPoster::postKey(const KeyEvent &event)
 {
     if (!hasXTest_)
         return;
-    const unsigned keycode = keycodeFor(keysymForKeyCode(event.keyCode));
+    followKeymapChanges();
+    const unsigned keycode = keycodeToPost(keysymForKeyCode(event.keyCode), event.down);
     if (keycode == 0)
         return;
     if (!event.down) {
@@ -173,10 +236,11 @@ void X11EventPoster::postMediaKey(const MediaKeyEvent &event)
 {
     if (!hasXTest_)
         return;
+    followKeymapChanges();
     for (const auto &[type, keysym] : mediaKeysyms) {
         if (type != event.keyType)
             continue;
-        if (const unsigned keycode = keycodeFor(keysym)) {
+        if (const unsigned keycode = keycodeToPost(keysym, event.down)) {
             fakeKey(keycode, event.down);
             XFlush(display_);
         }
@@ -193,8 +257,9 @@ std::optional<PointerLocation> X11EventPoster::pointerLocation()
     int windowX = 0;
     int windowY = 0;
     unsigned mask = 0;
-    if (!XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &windowX, &windowY, &mask))
-        return std::nullopt;
+    // False only says that the pointer is on another screen than the default one; its position on
+    // the root window of that screen is still given, and motion is posted on that screen.
+    XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &windowX, &windowY, &mask);
     return PointerLocation{double(rootX), double(rootY)};
 }
 

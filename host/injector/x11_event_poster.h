@@ -36,17 +36,27 @@ public:
     static unsigned long keysymForKeyCode(std::uint16_t keyCode);
 
 private:
-    X11EventPoster(_XDisplay *display, bool hasXTest);
+    X11EventPoster(_XDisplay *display, bool hasXTest, int xkbEventBase);
 
+    // Reads the notifications of keymap changes that came since the last event, and reloads the
+    // keymap when there was one, so that a new keyboard layout is followed.
+    void followKeymapChanges();
     // The X key code that produces the key symbol, binding a spare key code to it when the keymap
     // has none; 0 when that is impossible.
     unsigned keycodeFor(unsigned long keysym);
+    // The X key code to press or release for the key symbol; a release goes to the key code that
+    // the press used.
+    unsigned keycodeToPost(unsigned long keysym, bool down);
     void fakeKey(unsigned keycode, bool down);
 
     _XDisplay *display_;
     bool hasXTest_;
+    // The first event number of the keyboard extension, or -1 when the server has none.
+    int xkbEventBase_;
     // Key symbols that this poster bound to spare key codes itself.
     std::unordered_map<unsigned long, unsigned> boundKeycodes_;
+    // Key symbols held down by this poster, with the key codes they went down on.
+    std::unordered_map<unsigned long, unsigned> heldKeycodes_;
 };
 
 } // namespace vorlane

@@ -139,6 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {keyEvent(9, true, 0x100000)}},
         ContractCase{"RightHandModifiersAreIgnored", "keyDown", Map{{"usage", 0x1D}, {"modifiers", 0xF0}}, value(),
                      {keyEvent(6, true, 0)}},
+        ContractCase{"BitsAboveTheByteAreIgnored", "keyDown", Map{{"usage", 0x1D}, {"modifiers", 0x1F08}}, value(),
+                     {keyEvent(6, true, 0x100000)}},
         ContractCase{"KeyUpLeavesFlagsAlone", "keyUp", Map{{"modifiers", 8}, {"usage", 0x52}}, value(),
                      {keyEvent(126, false, std::nullopt)}},
         ContractCase{"CapsLockIsNotMappable", "keyUp", Map{{"usage", 0x39}}, usageNotMappable, {}},

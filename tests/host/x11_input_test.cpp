@@ -109,6 +109,44 @@ public:
 
     int keycode(KeySym keysym) const { return XKeysymToKeycode(display, keysym); }
 
+    // The key symbols of a key code, as the server has them now.
+    std::vector<KeySym> symbols(int keycode) const
+    {
+        int perKeycode = 0;
+        KeySym *found = XGetKeyboardMapping(display, KeyCode(keycode), 1, &perKeycode);
+        std::vector<KeySym> copy(found, found + perKeycode);
+        XFree(found);
+        return copy;
+    }
+
+    // Changes the keymap as another program (or a change of keyboard layout) would.
+    void setSymbols(int keycode, std::vector<KeySym> keysyms)
+    {
+        XChangeKeyboardMapping(display, keycode, int(keysyms.size()), keysyms.data(), 1);
+        XSync(display, False);
+    }
+
+    void swapKeys(int first, int second)
+    {
+        const std::vector<KeySym> firstSymbols = symbols(first);
+        setSymbols(first, symbols(second));
+        setSymbols(second, firstSymbols);
+    }
+
+    // The highest key code without any key symbol, or 0.
+    int spareKeycode() const
+    {
+        int minKeycode = 0;
+        int maxKeycode = 0;
+        XDisplayKeycodes(display, &minKeycode, &maxKeycode);
+        for (int keycode = maxKeycode; keycode >= minKeycode; --keycode) {
+            const std::vector<KeySym> found = symbols(keycode);
+            if (std::all_of(found.begin(), found.end(), [](KeySym keysym) { return keysym == NoSymbol; }))
+                return keycode;
+        }
+        return 0;
+    }
+
     bool anyKeyDown() const
     {
         char keys[32] = {};
@@ -243,6 +281,49 @@ TEST_F(X11InputTest, EveryMappedUsageTypesItsOwnKey)
         EXPECT_EQ(observer.take(2), (std::vector<RawEvent>{keyPress(keycode), keyRelease(keycode)}))
             << "usage 0x" << std::hex << usage;
     }
+}
+
+TEST_F(X11InputTest, KeysFollowAChangedKeymap)
+{
+    const int a = observer.keycode(XK_a);
+    const int b = observer.keycode(XK_b);
+    send(report(0, 0x04));
+    ASSERT_EQ(observer.take(1), std::vector<RawEvent>{keyPress(a)});
+
+    // Another program gives the letter a to the key that typed b while a is held, as a change of
+    // layout does. The same server serves the later tests, so the keymap is put back at the end.
+    observer.swapKeys(a, b);
+    send(bytes({4, 0, 0, 0, 0})); // the back end talks to the server in between
+    send(report(0, 0));
+    send(report(0, 0x04));
+    send(report(0, 0));
+    const std::vector<RawEvent> seen = observer.take(3);
+    observer.swapKeys(a, b);
+    EXPECT_EQ(seen, (std::vector<RawEvent>{keyRelease(a), keyPress(b), keyRelease(b)}))
+        << "the held key goes up where it went down, and the next press follows the new keymap";
+    EXPECT_FALSE(observer.anyKeyDown());
+}
+
+TEST_F(X11InputTest, MediaKeyMovedToAnotherKeyIsFollowed)
+{
+    const int mute = observer.keycode(XF86XK_AudioMute);
+    ASSERT_NE(mute, 0);
+    send(bytes({3, 0xE2, 0}));
+    send(bytes({3, 0, 0}));
+    ASSERT_EQ(observer.take(2), (std::vector<RawEvent>{keyPress(mute), keyRelease(mute)}));
+
+    // Mute moves to a key of its own after the back end has used it; put back at the end.
+    const int spare = observer.spareKeycode();
+    ASSERT_NE(spare, 0);
+    const std::vector<KeySym> muteSymbols = observer.symbols(mute);
+    observer.setSymbols(mute, std::vector<KeySym>(muteSymbols.size(), NoSymbol));
+    observer.setSymbols(spare, {XF86XK_AudioMute});
+    send(bytes({3, 0xE2, 0}));
+    send(bytes({3, 0, 0}));
+    const std::vector<RawEvent> seen = observer.take(2);
+    observer.setSymbols(spare, {NoSymbol});
+    observer.setSymbols(mute, muteSymbols);
+    EXPECT_EQ(seen, (std::vector<RawEvent>{keyPress(spare), keyRelease(spare)}));
 }
 
 TEST_F(X11InputTest, MediaKeysPressTheAudioKeys)
