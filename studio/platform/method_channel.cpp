@@ -38,8 +38,9 @@ void PendingAnswer::resumeLater()
     if (!waiter || state == State::waiting)
         return;
     auto handle = std::exchange(waiter, nullptr);
-    // The caller resumes on a later turn of the loop, never inside the host's stack.
-    QMetaObject::invokeMethod(context, [handle] { handle.resume(); }, Qt::QueuedConnection);
+    // The caller resumes on a later turn of the loop, never inside the host's stack. The
+    // application object, not the messenger, carries it: the messenger may be gone by then.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
 }
 
 } // namespace detail
@@ -122,14 +123,14 @@ ChannelMessenger::Answer ChannelMessenger::send(const QString &channel, MethodCa
     auto pending = std::make_shared<detail::PendingAnswer>();
     pending->channel = channel;
     pending->method = call.method;
-    pending->context = this;
 
     // The handler is looked up when the call arrives, as a later event of the loop.
     QMetaObject::invokeMethod(
         this,
         [this, pending, call = std::move(call)] {
-            const auto handler = handlers_.constFind(pending->channel);
-            if (handler == handlers_.constEnd()) {
+            // A copy: the handler may replace or remove itself while it answers.
+            const MethodCallHandler handler = handlers_.value(pending->channel);
+            if (!handler) {
                 pending->settle(detail::PendingAnswer::State::notImplemented);
                 return;
             }
@@ -137,7 +138,7 @@ ChannelMessenger::Answer ChannelMessenger::send(const QString &channel, MethodCa
             // The guard lives as long as any copy of the result does.
             MethodResult result(std::shared_ptr<detail::PendingAnswer>(guard, guard->pending.get()));
             guard.reset();
-            (*handler)(call, result);
+            handler(call, result);
         },
         Qt::QueuedConnection);
     return Answer(std::move(pending));

@@ -93,7 +93,6 @@ struct PendingAnswer {
     ChannelValue value;
     QString errorCode;
     QString errorMessage;
-    QObject *context = nullptr;
     std::coroutine_handle<> waiter;
 
     void settle(State newState);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace vorlane {
@@ -97,6 +99,29 @@ TEST_F(MethodChannelTest, OnlyTheFirstAnswerCounts)
         result.error("late", "ignored");
     });
     EXPECT_EQ(await(channel.invokeMethod("x")), ChannelValue(1));
+}
+
+TEST_F(MethodChannelTest, HandlerMayReplaceItselfWhileAnswering)
+{
+    channel.setMethodCallHandler([this](const MethodCall &, const MethodResult &result) {
+        channel.setMethodCallHandler({});
+        result.success(QStringLiteral("answered after leaving"));
+    });
+    EXPECT_EQ(await(channel.invokeMethod("x")), ChannelValue("answered after leaving"));
+    EXPECT_THROW(await(channel.invokeMethod("x")), MissingPluginException);
+}
+
+TEST(MethodChannelLifetimeTest, AnswerAfterTheMessengerIsGoneStillReachesTheCaller)
+{
+    std::optional<MethodResult> kept;
+    auto messenger = std::make_unique<ChannelMessenger>();
+    MethodChannel channel(QStringLiteral("test/short-lived"), messenger.get());
+    channel.setMethodCallHandler([&](const MethodCall &, const MethodResult &result) { kept = result; });
+    auto call = channel.invokeMethod("x");
+    ASSERT_TRUE(test::runUntil([&] { return kept.has_value(); }));
+    messenger.reset();
+    kept->success(7);
+    EXPECT_EQ(await(std::move(call)), ChannelValue(7));
 }
 
 } // namespace
