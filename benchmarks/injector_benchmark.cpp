@@ -58,7 +58,7 @@ public:
 private:
     ChannelMessenger messenger_;
     MethodChannel channel_{QString::fromLatin1(injectorChannelName), &messenger_};
-    KeyInjectorService receiver_{channel_, 0, [](const QHostAddress &) { return true; }};
+    KeyInjectorService receiver_{channel_, QHostAddress(QHostAddress::LocalHost), 0, [](const QHostAddress &) { return true; }};
     RecordingEventPoster *poster_ = nullptr;
     QUdpSocket phone_;
 };

@@ -220,10 +220,11 @@ QCoro::Task<> KeyInjectorService::Chain::safeCall(QString method, ChannelValue a
     }
 }
 
-KeyInjectorService::KeyInjectorService(const MethodChannel &channel, std::uint16_t port, SenderCheck trustedSender,
-                                       QObject *parent)
+KeyInjectorService::KeyInjectorService(const MethodChannel &channel, const QHostAddress &address, std::uint16_t port,
+                                       SenderCheck trustedSender, QObject *parent)
     : QObject(parent)
     , chain_(std::make_shared<Chain>(channel))
+    , address_(address)
     , port_(port)
     , trustedSender_(std::move(trustedSender))
 {
@@ -243,7 +244,7 @@ QCoro::Task<> KeyInjectorService::start()
 
     auto *socket = new QUdpSocket(this);
     // Address reuse lets a restart bind again at once; port sharing stays off.
-    if (!socket->bind(QHostAddress(QHostAddress::AnyIPv4), port_, QAbstractSocket::ReuseAddressHint)) {
+    if (!socket->bind(address_, port_, QAbstractSocket::ReuseAddressHint)) {
         const QString reason = QStringLiteral("cannot listen on UDP port %1: %2").arg(port_).arg(socket->errorString());
         delete socket;
         // Logged here as well: the application starts the receiver without waiting for it.

@@ -39,16 +39,17 @@ public:
     // Decides whether a datagram's sender may drive the input (the address of the linked phone).
     using SenderCheck = std::function<bool(const QHostAddress &sender)>;
 
-    // Touches no socket. Without a sender check nobody is trusted.
+    // Touches no socket. Without a sender check nobody is trusted. The studio listens on every
+    // IPv4 interface; tests pass the loopback address and port 0.
     explicit KeyInjectorService(const MethodChannel &channel = injectorChannel(),
+                                const QHostAddress &address = QHostAddress(QHostAddress::AnyIPv4),
                                 std::uint16_t port = receiverPort, SenderCheck trustedSender = {},
                                 QObject *parent = nullptr);
     ~KeyInjectorService() override;
 
     void setTrustedSender(SenderCheck trustedSender);
 
-    // Stops first (which queues the release of everything held), then binds the UDP port on every
-    // IPv4 interface. Fails with ReceiverBindError when the port cannot be bound; the receiver
+    // Stops first (which queues the release of everything held), then binds the UDP port. Fails with ReceiverBindError when the port cannot be bound; the receiver
     // then stays without a socket.
     QCoro::Task<> start();
 
@@ -75,6 +76,7 @@ private:
     void answerPing();
 
     std::shared_ptr<Chain> chain_;
+    QHostAddress address_;
     std::uint16_t port_;
     SenderCheck trustedSender_;
     QPointer<QUdpSocket> socket_;

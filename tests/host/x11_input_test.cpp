@@ -223,7 +223,7 @@ protected:
 
     ChannelMessenger messenger;
     MethodChannel channel{QString::fromLatin1(injectorChannelName), &messenger};
-    KeyInjectorService receiver{channel, 0, [](const QHostAddress &sender) {
+    KeyInjectorService receiver{channel, QHostAddress(QHostAddress::LocalHost), 0, [](const QHostAddress &sender) {
                                     return sameHost(sender, QHostAddress(QHostAddress::LocalHost));
                                 }};
     QUdpSocket phone;

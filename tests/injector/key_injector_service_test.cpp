@@ -160,7 +160,7 @@ protected:
     bool holdAnswers = false;
     bool failEverything = false;
     std::deque<MethodResult> unanswered;
-    KeyInjectorService receiver{channel, 0, [](const QHostAddress &) { return true; }};
+    KeyInjectorService receiver{channel, QHostAddress(QHostAddress::LocalHost), 0, [](const QHostAddress &) { return true; }};
     QUdpSocket phone;
 };
 
@@ -244,7 +244,7 @@ TEST_F(KeyReceiverTest, AnswersPingAtOnceWithoutCallingTheHost)
 
 TEST_F(KeyReceiverTest, AnnouncesItsPortWhenListening)
 {
-    KeyInjectorService other(channel, 0);
+    KeyInjectorService other(channel, QHostAddress(QHostAddress::LocalHost), 0);
     consoleLines().clear();
     const QtMessageHandler previous = qInstallMessageHandler(keepConsoleLine);
     await(other.start());
@@ -350,8 +350,8 @@ TEST_F(KeyReceiverTest, StartingAgainReleasesWhatIsHeldAndListensAgain)
 TEST_F(KeyReceiverTest, StartFailsWhenThePortIsTaken)
 {
     QUdpSocket holder;
-    ASSERT_TRUE(holder.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress));
-    KeyInjectorService other(channel, holder.localPort());
+    ASSERT_TRUE(holder.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress));
+    KeyInjectorService other(channel, QHostAddress(QHostAddress::LocalHost), holder.localPort());
     EXPECT_THROW(await(other.start()), ReceiverBindError);
     EXPECT_FALSE(other.isListening());
     EXPECT_EQ(other.boundPort(), 0);
@@ -360,7 +360,7 @@ TEST_F(KeyReceiverTest, StartFailsWhenThePortIsTaken)
 TEST_F(KeyReceiverTest, StepsAlreadyQueuedSurviveTheReceiver)
 {
     holdAnswers = true;
-    auto doomed = std::make_unique<KeyInjectorService>(channel, 0, [](const QHostAddress &) { return true; });
+    auto doomed = std::make_unique<KeyInjectorService>(channel, QHostAddress(QHostAddress::LocalHost), 0, [](const QHostAddress &) { return true; });
     await(doomed->start());
     ASSERT_TRUE(phone.writeDatagram(report(0, {A, B}), QHostAddress::LocalHost, doomed->boundPort()) > 0);
     ASSERT_TRUE(runUntil([&] { return !unanswered.empty(); }));

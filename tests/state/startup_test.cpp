@@ -80,7 +80,7 @@ protected:
         };
         environment.makeKeyInjector = [this] {
             note("key receiver created");
-            auto injector = std::make_shared<KeyInjectorService>(channel(), 0);
+            auto injector = std::make_shared<KeyInjectorService>(channel(), QHostAddress(QHostAddress::LocalHost), 0);
             injectors.push_back(injector);
             return injector;
         };
