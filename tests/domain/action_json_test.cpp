@@ -5,6 +5,7 @@
 #include "domain/actions/smart_key_action.h"
 #include "domain/actions/text_block_action.h"
 #include "tests/domain/failure_expectations.h"
+#include "tests/domain/round_trip.h"
 
 #include <gtest/gtest.h>
 
@@ -18,17 +19,7 @@ namespace {
 using test::Failure;
 using test::failsWith;
 
-struct RoundTrip {
-    const char *name;
-    const char *input;
-    const char *written;
-};
-
-// Names the case in test output instead of dumping its bytes.
-void PrintTo(const RoundTrip &value, std::ostream *out)
-{
-    *out << value.name;
-}
+using test::RoundTrip;
 
 // Reading then writing must give exactly the written text: members in the fixed order, defaults filled in,
 // members the reader does not know dropped.

@@ -4,6 +4,7 @@
 #include "domain/layers/layer_widget_type.h"
 #include "domain/layers/smart_key.h"
 #include "tests/domain/failure_expectations.h"
+#include "tests/domain/round_trip.h"
 
 #include <gtest/gtest.h>
 
@@ -18,17 +19,7 @@ namespace {
 using test::Failure;
 using test::failsWith;
 
-struct RoundTrip {
-    const char *name;
-    const char *input;
-    const char *written;
-};
-
-// Names the case in test output instead of dumping its bytes.
-void PrintTo(const RoundTrip &value, std::ostream *out)
-{
-    *out << value.name;
-}
+using test::RoundTrip;
 
 // The members every widget writes after "label" when it has nothing else, with a noop action.
 #define NOTHING_ELSE R"("subLabel":null,"action":{"type":"noop"},"backgroundColorValue":null,"labelColorValue":null,"icon":null)"
