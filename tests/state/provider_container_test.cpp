@@ -25,9 +25,13 @@ namespace {
 using ::testing::ElementsAre;
 using namespace std::chrono_literals;
 
-// Records what happens to the instances, in order.
+class Counter;
+
+// Records what happens to the instances, in order, and keeps every controller made alive for the
+// test, which inspects controllers after the container has let go of them.
 struct Journal {
     std::vector<std::string> lines;
+    std::vector<std::shared_ptr<Counter>> counters;
 };
 Journal *journal = nullptr;
 
@@ -48,6 +52,14 @@ public:
     }
 };
 
+std::shared_ptr<Counter> makeCounter()
+{
+    auto counter = std::make_shared<Counter>();
+    if (journal)
+        journal->counters.push_back(counter);
+    return counter;
+}
+
 const Provider<std::shared_ptr<int>> baseProvider([](ProviderRef &ref) {
     note("base created");
     ref.onDispose([] { note("base disposed"); });
@@ -63,7 +75,7 @@ const Provider<int> derivedProvider([](ProviderRef &ref) {
 const StateNotifierProvider<Counter> counterProvider([](ProviderRef &ref) {
     note("counter created");
     ref.onDispose([] { note("counter hook"); });
-    return std::make_shared<Counter>();
+    return makeCounter();
 });
 
 // Re-created whenever the counter's state changes.
@@ -221,7 +233,7 @@ TEST_F(ContainerTest, FailedReCreationLeavesNoControllerAndDisposalStillSucceeds
     static const StateNotifierProvider<Counter> fragileProvider([](ProviderRef &ref) {
         if (ref.watch(counterProvider) != 0)
             throw std::runtime_error("cannot be made again");
-        return std::make_shared<Counter>();
+        return makeCounter();
     });
 
     ProviderContainer container;
