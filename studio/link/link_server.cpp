@@ -8,6 +8,7 @@
 #include "studio/link/link_logging.h"
 #include "studio/link/link_socket_error.h"
 #include "studio/link/pairing_secret.h"
+#include "studio/platform/same_host.h"
 
 #include <QDeadlineTimer>
 #include <QHostInfo>
@@ -123,7 +124,7 @@ quint16 LinkServer::serverPort() const
 
 bool LinkServer::isTrustedSender(const QHostAddress &sender) const
 {
-    return trustedPhone_ && trustedPhone_->isEqual(sender, QHostAddress::ConvertV4MappedToIPv4);
+    return trustedPhone_ && sameHost(*trustedPhone_, sender);
 }
 
 QCoro::Task<> LinkServer::start()

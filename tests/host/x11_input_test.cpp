@@ -5,7 +5,7 @@
 #include "host/injector/x11_event_poster.h"
 #include "studio/injector/injector_channel.h"
 #include "studio/injector/key_injector_service.h"
-#include "studio/injector/same_host.h"
+#include "studio/platform/same_host.h"
 #include "tests/support/event_loop.h"
 
 #include <QUdpSocket>

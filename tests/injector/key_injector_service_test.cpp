@@ -1,6 +1,6 @@
 #include "studio/injector/injector_channel.h"
 #include "studio/injector/key_injector_service.h"
-#include "studio/injector/same_host.h"
+#include "studio/platform/same_host.h"
 #include "tests/support/event_loop.h"
 
 #include <QUdpSocket>

@@ -1,4 +1,4 @@
-#include "studio/injector/same_host.h"
+#include "studio/platform/same_host.h"
 
 namespace vorlane {
 
