@@ -4,7 +4,7 @@
 #include "domain/layers/layer_definition.h"
 #include "studio/link/layer_summary.h"
 #include "studio/link/link_timings.h"
-#include "studio/link/one_shot.h"
+#include "studio/platform/one_shot.h"
 
 #include <QCoroTask>
 #include <QHostAddress>

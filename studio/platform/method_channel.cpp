@@ -27,20 +27,11 @@ MissingPluginException::MissingPluginException(const QString &method, const QStr
 
 namespace detail {
 
-void PendingAnswer::settle(State newState)
+PendingAnswer::PendingAnswer(QString channel, QString method)
+    : channel(std::move(channel))
+    , method(std::move(method))
+    , outcome(QCoreApplication::instance())
 {
-    state = newState;
-    resumeLater();
-}
-
-void PendingAnswer::resumeLater()
-{
-    if (!waiter || state == State::waiting)
-        return;
-    auto handle = std::exchange(waiter, nullptr);
-    // The caller resumes on a later turn of the loop, never inside the host's stack. The
-    // application object, not the messenger, carries it: the messenger may be gone by then.
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
 }
 
 } // namespace detail
@@ -55,14 +46,24 @@ struct UnansweredGuard {
     std::shared_ptr<detail::PendingAnswer> pending;
     ~UnansweredGuard()
     {
-        if (pending->state != detail::PendingAnswer::State::waiting)
+        if (pending->outcome.isSettled())
             return;
         qCWarning(lcChannel) << "call" << pending->method << "on" << pending->channel << "was never answered";
-        pending->errorCode = QStringLiteral("no_answer");
-        pending->errorMessage = QStringLiteral("the host did not answer the call");
-        pending->settle(detail::PendingAnswer::State::failed);
+        pending->outcome.fail(std::make_exception_ptr(PlatformException(
+            QStringLiteral("no_answer"), QStringLiteral("the host did not answer the call"))));
     }
 };
+
+void warnIfAnsweredBefore(bool taken, const detail::PendingAnswer &pending)
+{
+    if (!taken)
+        qCWarning(lcChannel) << "call" << pending.method << "on" << pending.channel << "answered more than once";
+}
+
+std::exception_ptr missingPlugin(const detail::PendingAnswer &pending)
+{
+    return std::make_exception_ptr(MissingPluginException(pending.method, pending.channel));
+}
 
 } // namespace
 
@@ -71,37 +72,21 @@ MethodResult::MethodResult(std::shared_ptr<detail::PendingAnswer> pending)
 {
 }
 
-static bool takeAnswer(detail::PendingAnswer &pending)
-{
-    if (pending.state == detail::PendingAnswer::State::waiting)
-        return true;
-    qCWarning(lcChannel) << "call" << pending.method << "on" << pending.channel << "answered more than once";
-    return false;
-}
-
 void MethodResult::success(ChannelValue value) const
 {
-    if (!takeAnswer(*pending_))
-        return;
-    pending_->value = std::move(value);
-    pending_->settle(detail::PendingAnswer::State::succeeded);
+    warnIfAnsweredBefore(pending_->outcome.succeed(std::move(value)), *pending_);
 }
 
 void MethodResult::error(QString code, QString message, ChannelValue details) const
 {
-    if (!takeAnswer(*pending_))
-        return;
-    pending_->errorCode = std::move(code);
-    pending_->errorMessage = std::move(message);
-    pending_->value = std::move(details);
-    pending_->settle(detail::PendingAnswer::State::failed);
+    warnIfAnsweredBefore(pending_->outcome.fail(std::make_exception_ptr(
+                             PlatformException(std::move(code), std::move(message), std::move(details)))),
+                         *pending_);
 }
 
 void MethodResult::notImplemented() const
 {
-    if (!takeAnswer(*pending_))
-        return;
-    pending_->settle(detail::PendingAnswer::State::notImplemented);
+    warnIfAnsweredBefore(pending_->outcome.fail(missingPlugin(*pending_)), *pending_);
 }
 
 ChannelMessenger &ChannelMessenger::instance()
@@ -120,9 +105,7 @@ void ChannelMessenger::setMethodCallHandler(const QString &channel, MethodCallHa
 
 ChannelMessenger::Answer ChannelMessenger::send(const QString &channel, MethodCall call)
 {
-    auto pending = std::make_shared<detail::PendingAnswer>();
-    pending->channel = channel;
-    pending->method = call.method;
+    auto pending = std::make_shared<detail::PendingAnswer>(channel, call.method);
 
     // The handler is looked up when the call arrives, as a later event of the loop.
     QMetaObject::invokeMethod(
@@ -131,7 +114,7 @@ ChannelMessenger::Answer ChannelMessenger::send(const QString &channel, MethodCa
             // A copy: the handler may replace or remove itself while it answers.
             const MethodCallHandler handler = handlers_.value(pending->channel);
             if (!handler) {
-                pending->settle(detail::PendingAnswer::State::notImplemented);
+                pending->outcome.fail(missingPlugin(*pending));
                 return;
             }
             auto guard = std::make_shared<UnansweredGuard>(pending);
@@ -142,27 +125,6 @@ ChannelMessenger::Answer ChannelMessenger::send(const QString &channel, MethodCa
         },
         Qt::QueuedConnection);
     return Answer(std::move(pending));
-}
-
-void ChannelMessenger::Answer::await_suspend(std::coroutine_handle<> waiter)
-{
-    pending_->waiter = waiter;
-    pending_->resumeLater();
-}
-
-ChannelValue ChannelMessenger::Answer::await_resume()
-{
-    using State = detail::PendingAnswer::State;
-    switch (pending_->state) {
-    case State::succeeded:
-        return std::move(pending_->value);
-    case State::failed:
-        throw PlatformException(pending_->errorCode, pending_->errorMessage, pending_->value);
-    case State::notImplemented:
-    case State::waiting:
-        break;
-    }
-    throw MissingPluginException(pending_->method, pending_->channel);
 }
 
 MethodChannel::MethodChannel(QString name, ChannelMessenger *messenger)

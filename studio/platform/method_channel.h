@@ -1,6 +1,7 @@
 #pragma once
 
 #include "studio/platform/channel_value.h"
+#include "studio/platform/one_shot.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -85,31 +86,31 @@ private:
 
 namespace detail {
 
+// One call's outcome. It resumes its caller through the application object, not the messenger,
+// which may be gone by the time the host answers.
 struct PendingAnswer {
-    enum class State { waiting, succeeded, failed, notImplemented };
+    PendingAnswer(QString channel, QString method);
     QString channel;
     QString method;
-    State state = State::waiting;
-    ChannelValue value;
-    QString errorCode;
-    QString errorMessage;
-    std::coroutine_handle<> waiter;
-
-    void settle(State newState);
-    void resumeLater();
+    OneShot<ChannelValue> outcome;
 };
 
 } // namespace detail
 
 class ChannelMessenger::Answer {
 public:
-    explicit Answer(std::shared_ptr<detail::PendingAnswer> pending) : pending_(std::move(pending)) {}
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> waiter);
-    ChannelValue await_resume();
+    explicit Answer(std::shared_ptr<detail::PendingAnswer> pending)
+        : pending_(std::move(pending))
+        , awaiter_(pending_->outcome.wait())
+    {
+    }
+    bool await_ready() const noexcept { return awaiter_.await_ready(); }
+    void await_suspend(std::coroutine_handle<> waiter) noexcept { awaiter_.await_suspend(waiter); }
+    ChannelValue await_resume() { return awaiter_.await_resume(); }
 
 private:
-    std::shared_ptr<detail::PendingAnswer> pending_;
+    std::shared_ptr<detail::PendingAnswer> pending_; // keeps the outcome alive while it is awaited
+    OneShot<ChannelValue>::Awaiter awaiter_;
 };
 
 // A named channel to the host, like the UI framework's method channel with the standard codec.
