@@ -73,7 +73,6 @@ public:
 
     // Registers the handler of a channel, replacing any earlier one; an empty handler removes it.
     void setMethodCallHandler(const QString &channel, MethodCallHandler handler);
-    bool hasHandler(const QString &channel) const { return handlers_.contains(channel); }
 
     // The awaitable answer of one call. It throws PlatformException or MissingPluginException
     // where the call failed.
@@ -119,7 +118,6 @@ public:
     explicit MethodChannel(QString name, ChannelMessenger *messenger = &ChannelMessenger::instance());
 
     const QString &name() const { return name_; }
-    ChannelMessenger *messenger() const { return messenger_; }
 
     // Calls a method of the host and waits for its answer. Fails with PlatformException when the
     // host answers with an error, and with MissingPluginException when nobody handles the channel
