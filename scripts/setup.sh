@@ -10,7 +10,7 @@ packages=(
   fonts-material-design-icons-iconfont
   libx11-dev libxtst-dev libxi-dev libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth xdotool x11-utils
+  xvfb xauth xdotool x11-utils iproute2 util-linux
 )
 
 missing=()
