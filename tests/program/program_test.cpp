@@ -4,7 +4,7 @@
 // The X server runs no window manager, so a window's frame is the window itself: there is no
 // title bar or border, and the geometry read back is the whole frame.
 
-#include "x_display.h"
+#include "tests/program/x_display.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>

@@ -5,8 +5,8 @@
 #include "studio/state/studio_providers.h"
 #include "studio/ui/app_shell.h"
 #include "studio/vorlane_studio_app.h"
-#include "tests/state/fake_phone.h"
-#include "tests/state/temporary_support_directory.h"
+#include "tests/support/fake_phone.h"
+#include "tests/support/temporary_support_directory.h"
 #include "tests/support/event_loop.h"
 
 #include <QApplication>
