@@ -40,7 +40,7 @@ namespace vorlane {
 
 namespace {
 
-constexpr std::int64_t backGlyph = 0xE5C4;
+constexpr std::int64_t backGlyph = 0xE092;
 constexpr std::int64_t nameGlyph = 0xF00D;
 constexpr std::int64_t pushGlyph = 0xEF64;
 constexpr int backGlyphSize = 24;
@@ -50,6 +50,7 @@ constexpr double sidePanelBorderOpacity = 0.08;
 constexpr int gridSectionPadding = 16;
 constexpr int gridSectionBottomPadding = 14;
 constexpr int sliderLabelWidth = 40;
+constexpr int sliderRowHeight = 40;
 constexpr qreal sliderLabelFontSize = 12;
 constexpr double sliderLabelOpacity = 0.6;
 constexpr int replaceTextMinWidth = 280;
@@ -287,7 +288,7 @@ QSlider *EditorScreen::makeSizeSlider(const QString &label, const QString &name,
     slider->setRange(EditorState::minGridSize, EditorState::maxGridSize);
     slider->setSingleStep(1);
     slider->setPageStep(1);
-    slider->setMinimumHeight(40);
+    slider->setStyleSheet(QStringLiteral("QSlider { min-height: %1px; }").arg(sliderRowHeight));
     connect(slider, &QSlider::sliderPressed, slider, [slider] { showSliderValue(slider); });
     connect(slider, &QSlider::sliderMoved, slider, [slider] { showSliderValue(slider); });
     connect(slider, &QSlider::sliderReleased, slider, [] { QToolTip::hideText(); });
