@@ -28,6 +28,15 @@ QPainterPath roundedBox(const QRectF &box)
     return path;
 }
 
+// A transparent pixmap covering size logical pixels on a screen of that pixel ratio.
+QPixmap transparentPixmap(QSizeF size, qreal ratio)
+{
+    QPixmap pixmap((size * ratio).toSize().expandedTo(QSize(1, 1)));
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
 // A press that moved this far became a drag (of a cell) or is no tap any more (on empty space).
 bool movedFar(QPointF from, QPointF to)
 {
@@ -89,15 +98,61 @@ std::optional<std::size_t> EditorCanvas::placedAt(QPointF point) const
 QPixmap EditorCanvas::dragFeedback(const PlacedWidget &placed) const
 {
     const QSizeF size = cellArea(placed).size();
-    const qreal ratio = devicePixelRatioF();
-    QPixmap pixmap((size * ratio).toSize());
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = transparentPixmap(size, devicePixelRatioF());
     QPainter painter(&pixmap);
     painter.setOpacity(dragFeedbackOpacity);
     CellVisual::paint(painter, QRectF(QPointF(), size), *placed.smartKey,
                       CellState{.selected = false, .dragging = true, .editing = true});
     return pixmap;
+}
+
+const QPixmap &EditorCanvas::cellPixmap(const SmartKey &key, QSizeF size, CellState state) const
+{
+    // Everything the cell painter reads of a key and its state.
+    const QString id = QStringLiteral("%1|%2|%3|%4|%5|%6%7%8|%9x%10")
+                           .arg(static_cast<int>(key.type))
+                           .arg(QString::fromStdString(key.label))
+                           .arg(key.backgroundColorValue ? QString::number(*key.backgroundColorValue) : QString())
+                           .arg(key.labelColorValue ? QString::number(*key.labelColorValue) : QString())
+                           .arg(key.icon ? QString::number(*key.icon) : QString())
+                           .arg(int(state.selected))
+                           .arg(int(state.dragging))
+                           .arg(int(state.editing))
+                           .arg(size.width())
+                           .arg(size.height());
+    if (const auto found = cellPixmaps_.constFind(id); found != cellPixmaps_.constEnd())
+        return *found;
+    if (cellPixmaps_.size() >= maxCachedCells)
+        cellPixmaps_.clear();
+    QPixmap pixmap = transparentPixmap(size, devicePixelRatioF());
+    QPainter painter(&pixmap);
+    CellVisual::paint(painter, QRectF(QPointF(), size), key, state);
+    painter.end();
+    return *cellPixmaps_.insert(id, pixmap);
+}
+
+const QPixmap &EditorCanvas::slotFramesPixmap() const
+{
+    const GridGeometry geometry = grid();
+    const QString id = QStringLiteral("%1x%2|%3x%4")
+                           .arg(geometry.size().width())
+                           .arg(geometry.size().height())
+                           .arg(geometry.columns())
+                           .arg(geometry.rows());
+    if (id != slotFramesFor_) {
+        slotFrames_ = transparentPixmap(geometry.size(), devicePixelRatioF());
+        QPainter painter(&slotFrames_);
+        geometry.paintSlotFrames(painter);
+        slotFramesFor_ = id;
+    }
+    return slotFrames_;
+}
+
+void EditorCanvas::resizeEvent(QResizeEvent *event)
+{
+    // Cells of the old size will not be drawn again.
+    cellPixmaps_.clear();
+    QWidget::resizeEvent(event);
 }
 
 void EditorCanvas::paintEvent(QPaintEvent *)
@@ -109,7 +164,7 @@ void EditorCanvas::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(box.topLeft());
-    geometry.paintSlotFrames(painter);
+    painter.drawPixmap(QPointF(), slotFramesPixmap());
 
     // Keys by index; -1 names none.
     const int selected = state_.validSelection().value_or(-1);
@@ -123,13 +178,13 @@ void EditorCanvas::paintEvent(QPaintEvent *)
         const QRectF cell = geometry.insetArea(p.col, p.row, p.colSpan, p.rowSpan);
         if (key == dragged) {
             // Left in its place while it follows the pointer: faint and never selected.
-            painter.save();
             painter.setOpacity(draggedSourceOpacity);
-            CellVisual::paint(painter, cell, *p.smartKey, CellState{.selected = false, .dragging = false, .editing = true});
-            painter.restore();
+            painter.drawPixmap(cell.topLeft(), cellPixmap(*p.smartKey, cell.size(), CellState{.editing = true}));
+            painter.setOpacity(1);
             continue;
         }
-        CellVisual::paint(painter, cell, *p.smartKey, CellState{.selected = key == selected, .dragging = false, .editing = true});
+        painter.drawPixmap(cell.topLeft(),
+                           cellPixmap(*p.smartKey, cell.size(), CellState{.selected = key == selected, .editing = true}));
         if (key == pressed || key == hovered) {
             const double overlay = key == pressed ? pressedOverlayOpacity : hoverOverlayOpacity;
             painter.fillPath(roundedBox(cell), argbColor(withOpacity(colors::white, overlay)));

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "studio/ui/cell_geometry.h"
 #include "studio/ui/editor_state.h"
 #include "studio/ui/grid_geometry.h"
 
+#include <QHash>
 #include <QPixmap>
 #include <QPointF>
 #include <QRectF>
@@ -36,6 +38,8 @@ public:
     static constexpr qreal highlightBorderWidth = 1;
     static constexpr double hoverOverlayOpacity = 0.08;
     static constexpr double pressedOverlayOpacity = 0.12;
+    // Drawn cells are kept for reuse; past this many the store starts again.
+    static constexpr int maxCachedCells = 256;
 
     explicit EditorCanvas(EditorState &state, QWidget *parent = nullptr);
 
@@ -66,6 +70,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -88,12 +93,19 @@ private:
     bool moveDrag(QDropEvent *event);
     void startDrag(const PlacedWidget &source, QPointF pressPosition);
     void setHovered(std::optional<int> key);
+    // A cell as CellVisual draws it, from the store when it was drawn before at that size and in that state.
+    const QPixmap &cellPixmap(const SmartKey &key, QSizeF size, CellState state) const;
+    // Every slot frame of the grid, drawn once per grid size.
+    const QPixmap &slotFramesPixmap() const;
 
     EditorState &state_;
     std::vector<PlacedWidget> placed_;
     std::optional<Press> press_;
     std::optional<int> hovered_;     // the key whose cell is under the pointer
     std::optional<int> draggedKey_; // the key whose cell is being dragged
+    mutable QHash<QString, QPixmap> cellPixmaps_;
+    mutable QPixmap slotFrames_;
+    mutable QString slotFramesFor_; // the grid the slot frames were drawn for
 };
 
 } // namespace vorlane
