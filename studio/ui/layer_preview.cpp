@@ -94,7 +94,9 @@ LayerPreviewPane::LayerPreviewPane(LayerSummary layer, int reloadToken, std::fun
 {
     // The header: the name over the kind line, then the actions.
     name_->setObjectName(QStringLiteral("layerName"));
-    name_->setFont(studioFont(22, QFont::DemiBold));
+    QFont nameFont = studioFont(TextRole::titleLarge);
+    nameFont.setWeight(QFont::DemiBold);
+    name_->setFont(nameFont);
     kind_->setObjectName(QStringLiteral("layerKind"));
     kind_->setTextFormat(Qt::PlainText);
     kind_->setFont(studioFont(TextRole::bodySmall));

@@ -8,6 +8,7 @@
 #include "studio/ui/modal_dialog.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/screen_harness.h"
+#include "tests/ui/ui_test_support.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -37,12 +38,12 @@ using test::runFor;
 using test::runUntil;
 using test::ScreenHarness;
 
-// A document of the phone: a 3 by 2 grid with two keys.
+// A document of the phone: a 3 by 2 grid with two keys, a key with a play glyph and a slider.
 QByteArray document(const QString &id, const QString &name, int schemaVersion = 2)
 {
     return QStringLiteral(R"({"schemaVersion":%1,"id":"%2","displayName":"%3","columns":3,"rows":2,"keys":[)"
                           R"({"type":"key","label":"Play","action":{"type":"consumer","usageId":205},)"
-                          R"("backgroundColorValue":4280427042,"icon":57399,"col":0,"row":0},)"
+                          R"("backgroundColorValue":4280427042,"icon":58571,"col":0,"row":0},)"
                           R"({"type":"slider","rowSpan":2,"label":"Vol","action":{"type":"noop"}}]})")
         .arg(schemaVersion)
         .arg(id, name)
@@ -155,6 +156,9 @@ protected:
     std::size_t commandCount() const { return phone().commands().size(); }
     test::FakePhone &phone() const { return harness_.phone(); }
 
+    // Saves what the view shows, for a person to look at.
+    void saveView(const QString &name) { test::saveForReview(harness_.view().grab().toImage(), name); }
+
     static ModalDialog *dialog() { return qobject_cast<ModalDialog *>(QApplication::activeModalWidget()); }
 
 protected:
@@ -214,7 +218,17 @@ TEST_F(LayerPreviewTest, HeaderNamesTheKindAndOffersTheButtonsOfEachKindOfLayer)
             EXPECT_EQ(drawsRed(b), destructive) << b->text().toStdString();
         }
         EXPECT_EQ(shown, c.buttons);
+        saveView(QStringLiteral("layer-preview-header-") + c.layer.id);
     }
+
+    // A name longer than the room beside the buttons is cut with an ellipsis.
+    const QString longName = QStringLiteral("A layer whose name goes on and on, far beyond the width of the header");
+    open({QStringLiteral("custom_8"), longName, true, false});
+    ASSERT_TRUE(runUntil([this] { return pane_->isVisible(); }));
+    EXPECT_TRUE(label("layerName").endsWith(QChar(0x2026))) << label("layerName").toStdString();
+    EXPECT_TRUE(longName.startsWith(label("layerName").chopped(1)));
+    EXPECT_EQ(headerButtons().size(), 5u);
+    saveView(QStringLiteral("layer-preview-header-long-name"));
 }
 
 TEST_F(LayerPreviewTest, ShowAndHideSendTheFlagThenRefresh)
@@ -249,6 +263,7 @@ TEST_F(LayerPreviewTest, DuplicateStoresACopyOfTheFetchedLayerThenRefreshes)
 {
     linkPhoneWithLayers();
     openShown(QStringLiteral("media"));
+    saveView(QStringLiteral("layer-preview-grid"));
     const std::size_t sent = commandCount();
     press(QStringLiteral("Duplicate"));
     ASSERT_TRUE(runUntil([this] { return calls().refreshes == 1; }));
@@ -340,6 +355,8 @@ TEST_F(LayerPreviewTest, ACancelledOrDismissedConfirmationSendsNothing)
             EXPECT_EQ(shown->title(), QString::fromLatin1(c.title));
             EXPECT_TRUE(hasLabel(shown, QString::fromLatin1(c.message)));
             EXPECT_EQ(actionTexts(shown), (std::vector<QString>{"Cancel", QString::fromLatin1(c.confirm)}));
+            if (dismissal == Dismissal::cancel)
+                test::saveForReview(shown->grab().toImage(), QStringLiteral("layer-preview-confirm-") + c.id);
 
             switch (dismissal) {
             case Dismissal::cancel:
@@ -451,6 +468,7 @@ TEST_F(LayerPreviewQuickTimeoutTest, RetryFetchesAgainAndEachResultReplacesTheLa
     EXPECT_TRUE(waiting());
     ASSERT_TRUE(runUntil([this] { return errorShown(); }));
     EXPECT_EQ(errorLabel()->text(), QStringLiteral("The phone didn't answer in time."));
+    saveView(QStringLiteral("layer-preview-error"));
 
     struct Step {
         const char *errorText; // what the pane shows after "Retry"; none for the grid
