@@ -123,24 +123,18 @@ LayerPreviewPane::LayerPreviewPane(LayerSummary layer, int reloadToken, std::fun
             onEdit_();
     });
     buttons->addWidget(edit);
-    const auto add = [this, buttons](std::int64_t glyph, bool mirrored, const QString &label, const QString &tooltip,
-                                     bool destructive, void (LayerPreviewPane::*pressed)()) {
-        QPushButton *button = addAction(glyph, mirrored, label, tooltip, destructive, pressed);
-        buttons->addWidget(button);
-        return button;
-    };
-    add(duplicateGlyph, false, QStringLiteral("Duplicate"), QStringLiteral("Duplicate as custom"), false,
-        &LayerPreviewPane::duplicate);
-    add(setActiveGlyph, false, QStringLiteral("Set active"), QStringLiteral("Set active on phone"), false,
-        &LayerPreviewPane::setActive);
-    showButton_ = add(showGlyph, false, QStringLiteral("Show"), QStringLiteral("Show on phone"), false,
-                      &LayerPreviewPane::showOnPhone);
-    hideButton_ = add(hideGlyph, false, QStringLiteral("Hide"), QStringLiteral("Hide on phone"), false,
-                      &LayerPreviewPane::hideOnPhone);
-    revertButton_ = add(revertGlyph, true, QStringLiteral("Revert"), QStringLiteral("Revert to default"), true,
-                        &LayerPreviewPane::confirmDelete);
-    deleteButton_ = add(deleteGlyph, false, QStringLiteral("Delete"), QStringLiteral("Delete"), true,
-                        &LayerPreviewPane::confirmDelete);
+    addActionButton(buttons, duplicateGlyph, false, QStringLiteral("Duplicate"), QStringLiteral("Duplicate as custom"),
+                    false, &LayerPreviewPane::duplicate);
+    addActionButton(buttons, setActiveGlyph, false, QStringLiteral("Set active"), QStringLiteral("Set active on phone"),
+                    false, &LayerPreviewPane::setActive);
+    showButton_ = addActionButton(buttons, showGlyph, false, QStringLiteral("Show"), QStringLiteral("Show on phone"),
+                                  false, &LayerPreviewPane::showOnPhone);
+    hideButton_ = addActionButton(buttons, hideGlyph, false, QStringLiteral("Hide"), QStringLiteral("Hide on phone"),
+                                  false, &LayerPreviewPane::hideOnPhone);
+    revertButton_ = addActionButton(buttons, revertGlyph, true, QStringLiteral("Revert"),
+                                    QStringLiteral("Revert to default"), true, &LayerPreviewPane::confirmDelete);
+    deleteButton_ = addActionButton(buttons, deleteGlyph, false, QStringLiteral("Delete"), QStringLiteral("Delete"),
+                                    true, &LayerPreviewPane::confirmDelete);
     header->addLayout(buttons);
     header->setAlignment(buttons, Qt::AlignVCenter);
 
@@ -187,9 +181,9 @@ LayerPreviewPane::LayerPreviewPane(LayerSummary layer, int reloadToken, std::fun
     load();
 }
 
-QPushButton *LayerPreviewPane::addAction(std::int64_t glyph, bool mirrored, const QString &label,
-                                         const QString &tooltip, bool destructive,
-                                         void (LayerPreviewPane::*pressed)())
+QPushButton *LayerPreviewPane::addActionButton(QBoxLayout *row, std::int64_t glyph, bool mirrored,
+                                               const QString &label, const QString &tooltip, bool destructive,
+                                               void (LayerPreviewPane::*pressed)())
 {
     QPushButton *button = makeButton(ButtonKind::outlined, label, std::nullopt, this);
     const QRgb content = destructive ? colors::danger : plainButtonContent;
@@ -201,6 +195,7 @@ QPushButton *LayerPreviewPane::addAction(std::int64_t glyph, bool mirrored, cons
     }
     button->setToolTip(tooltip);
     connect(button, &QPushButton::clicked, this, pressed);
+    row->addWidget(button);
     return button;
 }
 
@@ -225,7 +220,7 @@ void LayerPreviewPane::build()
                    + (layer_.hidden ? QStringLiteral(" \u00B7 hidden on phone") : QString()));
     showButton_->setVisible(layer_.hidden);
     hideButton_->setVisible(!layer_.hidden);
-    revertButton_->setVisible(layer_.custom && isModifiedPreset(layer_));
+    revertButton_->setVisible(isModifiedPreset(layer_));
     deleteButton_->setVisible(layer_.custom && !isModifiedPreset(layer_));
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 
+class QBoxLayout;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -46,8 +47,9 @@ public:
     int reloadToken() const { return reloadToken_; }
 
 private:
-    QPushButton *addAction(std::int64_t glyph, bool mirrored, const QString &label, const QString &tooltip,
-                           bool destructive, void (LayerPreviewPane::*pressed)());
+    // An outlined button with a leading glyph and a tooltip, appended to row; a destructive one is red.
+    QPushButton *addActionButton(QBoxLayout *row, std::int64_t glyph, bool mirrored, const QString &label,
+                                 const QString &tooltip, bool destructive, void (LayerPreviewPane::*pressed)());
     void build();
     void load();
     QCoro::Task<> fetch(quint64 request, QString id);
