@@ -75,8 +75,8 @@ protected:
         phoneLayers().add(document(QStringLiteral("custom_5"), QStringLiteral("Macros")), true);
         ASSERT_TRUE(harness_.linkPhone());
         // The preset "keys" changed by the user: stored over the preset, which the phone keeps to revert to.
-        test::await(harness_.linkServer().putLayer(
-            LayerDefinition::fromJson(Json::parse(document(QStringLiteral("keys"), QStringLiteral("Keys")).toStdString()))));
+        const QByteArray changed = document(QStringLiteral("keys"), QStringLiteral("Keys"));
+        test::await(harness_.linkServer().putLayer(LayerDefinition::fromJson(Json::parse(changed.toStdString()))));
         ASSERT_TRUE(phoneLayers().find(QStringLiteral("keys"))->custom);
     }
 
