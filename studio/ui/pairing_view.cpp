@@ -78,12 +78,14 @@ QWidget *PairingView::makeContent()
     titleFont.setWeight(QFont::DemiBold);
     auto *title = new TextLabel(QStringLiteral("Link your phone"), titleFont, std::nullopt, box);
     title->setAlignment(Qt::AlignHCenter);
+    title->setWordWrap(true);
     column->addWidget(title);
     column->addSpacing(pairingGapBelowTitle);
     auto *subtitle = new TextLabel(
         QStringLiteral("Edit your Vorlane's layers from your desktop.\nOn the phone: Connection → scan this code."),
         studioFont(TextRole::bodyMedium), withOpacity(colors::white, pairingSubtitleOpacity), box);
     subtitle->setAlignment(Qt::AlignHCenter);
+    subtitle->setWordWrap(true);
     column->addWidget(subtitle);
     column->addSpacing(pairingGapBelowSubtitle);
 
