@@ -171,7 +171,8 @@ void PairingView::build()
 
     const bool linked = peer.has_value();
     statusGlyph_->setGlyph(linked ? glyphs::linked : glyphs::unlinked, linked ? colors::linked : colors::danger);
-    status_->setText(linked ? QStringLiteral("Linked to ") + *peer : QStringLiteral("Waiting for Vorlane on your phone…"));
+    status_->setText(linked ? QStringLiteral("Linked to ") + *peer
+                            : QStringLiteral("Waiting for Vorlane on your phone…"));
     unlink_->setVisible(linked);
     gapBelowUnlink_->setVisible(linked);
     const bool canGoBack = linked && onBack_;

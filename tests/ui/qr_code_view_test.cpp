@@ -77,8 +77,10 @@ TEST_P(QrCodeViewTest, DrawsTheSmallestLevelLSymbolInPlainBlackAndWhiteInsideThe
     EXPECT_TRUE(marginWhite);
     // The finder patterns reach the corners of the square inside the margin.
     const int last = side - margin - 1;
-    for (const QPoint corner : {QPoint(margin, margin), QPoint(last, margin), QPoint(margin, last)})
-        EXPECT_EQ(test::pixelAt(symbol.image, corner.x(), corner.y()), colors::black) << corner.x() << "," << corner.y();
+    for (const QPoint corner : {QPoint(margin, margin), QPoint(last, margin), QPoint(margin, last)}) {
+        EXPECT_EQ(test::pixelAt(symbol.image, corner.x(), corner.y()), colors::black)
+            << corner.x() << "," << corner.y();
+    }
     test::saveForReview(symbol.image, QStringLiteral("qr_") + QString::fromLatin1(GetParam().name));
 }
 
