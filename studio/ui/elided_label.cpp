@@ -1,60 +1,62 @@
 #include "studio/ui/elided_label.h"
 
-#include <QEvent>
+#include "studio/ui/studio_colors.h"
+
 #include <QFontMetrics>
+#include <QPainter>
+
+#include <cmath>
 
 namespace vorlane {
 
-ElidedLabel::ElidedLabel(QWidget *parent)
-    : QLabel(parent)
+ElidedLabel::ElidedLabel(const QFont &font, QRgb color, QWidget *parent)
+    : QWidget(parent)
+    , color_(color)
 {
-    setTextFormat(Qt::PlainText);
-    setWordWrap(false);
+    setFont(font);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-void ElidedLabel::setFullText(const QString &text)
+void ElidedLabel::setText(const QString &text)
 {
-    if (text == fullText_)
+    if (text == text_)
         return;
-    fullText_ = text;
-    elide();
+    text_ = text;
+    setAccessibleName(text);
     updateGeometry();
+    update();
+}
+
+void ElidedLabel::setColor(QRgb color)
+{
+    if (color == color_)
+        return;
+    color_ = color;
+    update();
+}
+
+QString ElidedLabel::shownText() const
+{
+    return fontMetrics().elidedText(text_, Qt::ElideRight, width());
 }
 
 QSize ElidedLabel::sizeHint() const
 {
-    const QFontMetrics metrics(font());
-    const QMargins margins = contentsMargins();
-    return QSize(metrics.horizontalAdvance(fullText_) + margins.left() + margins.right(),
-                 metrics.height() + margins.top() + margins.bottom());
+    const QFontMetrics metrics = fontMetrics();
+    return QSize(metrics.horizontalAdvance(text_) + 1, metrics.height());
 }
 
 QSize ElidedLabel::minimumSizeHint() const
 {
-    return QSize(0, sizeHint().height());
+    const QFontMetrics metrics = fontMetrics();
+    return QSize(metrics.horizontalAdvance(QStringLiteral("…")), metrics.height());
 }
 
-void ElidedLabel::resizeEvent(QResizeEvent *event)
+void ElidedLabel::paintEvent(QPaintEvent *)
 {
-    QLabel::resizeEvent(event);
-    elide();
-}
-
-void ElidedLabel::changeEvent(QEvent *event)
-{
-    QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange) {
-        elide();
-        updateGeometry();
-    }
-}
-
-void ElidedLabel::elide()
-{
-    const QString shown = QFontMetrics(font()).elidedText(fullText_, Qt::ElideRight, contentsRect().width());
-    if (shown != text())
-        QLabel::setText(shown);
+    QPainter painter(this);
+    painter.setPen(argbColor(color_));
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shownText());
 }
 
 } // namespace vorlane

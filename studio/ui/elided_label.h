@@ -1,32 +1,35 @@
 #pragma once
 
-#include <QLabel>
+#include <QRgb>
+#include <QString>
+#include <QWidget>
 
 namespace vorlane {
 
-// A one-line label that cuts its text with an ellipsis when it is narrower than the text, and asks its layout for
-// the whole text's width but can be given less.
-class ElidedLabel : public QLabel {
+// A text on one line that is cut with an ellipsis when it gets less width than it needs. It asks for the width
+// of the whole text and accepts any less.
+class ElidedLabel : public QWidget {
     Q_OBJECT
 
 public:
-    explicit ElidedLabel(QWidget *parent = nullptr);
+    ElidedLabel(const QFont &font, QRgb color, QWidget *parent = nullptr);
 
-    // The whole text; text() is what is shown.
-    void setFullText(const QString &text);
-    const QString &fullText() const { return fullText_; }
+    QString text() const { return text_; }
+    void setText(const QString &text);
+    QRgb color() const { return color_; }
+    void setColor(QRgb color);
+    // The text as it is drawn at the current width.
+    QString shownText() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
-    void elide();
-
-    QString fullText_;
+    QString text_;
+    QRgb color_;
 };
 
 } // namespace vorlane

@@ -2,16 +2,24 @@
 
 namespace vorlane {
 
-bool isModifiedPreset(const LayerSummary &layer)
+LayerKind layerKind(const LayerSummary &layer)
 {
-    return layer.custom && !layer.id.startsWith(QStringLiteral("custom_"));
+    if (!layer.custom)
+        return LayerKind::preset;
+    return layer.id.startsWith(QStringLiteral("custom_")) ? LayerKind::custom : LayerKind::modifiedPreset;
 }
 
 QString layerKindLabel(const LayerSummary &layer)
 {
-    if (isModifiedPreset(layer))
+    switch (layerKind(layer)) {
+    case LayerKind::preset:
+        return QStringLiteral("Preset");
+    case LayerKind::modifiedPreset:
         return QStringLiteral("Modified preset");
-    return layer.custom ? QStringLiteral("Custom") : QStringLiteral("Preset");
+    case LayerKind::custom:
+        return QStringLiteral("Custom");
+    }
+    return {};
 }
 
 } // namespace vorlane

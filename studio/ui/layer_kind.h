@@ -6,11 +6,13 @@
 
 namespace vorlane {
 
-// A preset of the phone that the user has changed: the phone counts it as the user's own, but its id is not one
-// the studio gave ("custom_..."). Deleting it reverts it to the preset's own layout.
-bool isModifiedPreset(const LayerSummary &layer);
+// What a listed layer is to the user. A preset that the user has changed is custom but keeps the preset's id;
+// a layer the user made has an id that starts with "custom_".
+enum class LayerKind { preset, modifiedPreset, custom };
 
-// What kind of layer it is, as the sidebar and the preview name it: "Modified preset", "Custom" or "Preset".
+LayerKind layerKind(const LayerSummary &layer);
+
+// "Preset", "Modified preset" or "Custom".
 QString layerKindLabel(const LayerSummary &layer);
 
 } // namespace vorlane

@@ -5,14 +5,15 @@
 #include "studio/state/studio_providers.h"
 #include "studio/ui/circular_progress_indicator.h"
 #include "studio/ui/elided_label.h"
+#include "studio/ui/glyph_label.h"
 #include "studio/ui/grid_preview.h"
 #include "studio/ui/layer_kind.h"
 #include "studio/ui/modal_dialog.h"
+#include "studio/ui/text_label.h"
 #include "studio/ui/theme.h"
 #include "studio/ui/ui_icon.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -56,11 +57,12 @@ constexpr std::int64_t deleteGlyph = 0xE1BB;
 constexpr std::int64_t errorGlyph = 0xE238;
 constexpr std::int64_t retryGlyph = 0xE514;
 
-void setTextColor(QWidget *widget, QRgb color)
+// The layer's name: the theme's large title at weight 600.
+QFont nameFont()
 {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, argbColor(color));
-    widget->setPalette(palette);
+    QFont font = studioFont(TextRole::titleLarge);
+    font.setWeight(QFont::DemiBold);
+    return font;
 }
 
 // Waits for a layer action and then runs what follows it. A failed action ends here, with what follows left
@@ -84,23 +86,19 @@ LayerPreviewPane::LayerPreviewPane(LayerSummary layer, int reloadToken, std::fun
     , onEdit_(std::move(onEdit))
     , onRefresh_(std::move(onRefresh))
     , onCleared_(std::move(onCleared))
-    , name_(new ElidedLabel(this))
-    , kind_(new QLabel(this))
+    , name_(new ElidedLabel(nameFont(), darkScheme.onSurface, this))
+    , kind_(new TextLabel(QString(), studioFont(TextRole::bodySmall), withOpacity(colors::white, kindOpacity), this))
     , body_(new QStackedWidget(this))
     , waiting_(new QWidget(body_))
     , failure_(new QWidget(body_))
-    , errorText_(new QLabel(failure_))
+    , errorText_(new TextLabel(QString(), studioFont(TextRole::bodyMedium),
+                               withOpacity(colors::white, errorTextOpacity), failure_))
     , grid_(new GridPreview(body_))
 {
     // The header: the name over the kind line, then the actions.
     name_->setObjectName(QStringLiteral("layerName"));
-    QFont nameFont = studioFont(TextRole::titleLarge);
-    nameFont.setWeight(QFont::DemiBold);
-    name_->setFont(nameFont);
     kind_->setObjectName(QStringLiteral("layerKind"));
     kind_->setTextFormat(Qt::PlainText);
-    kind_->setFont(studioFont(TextRole::bodySmall));
-    setTextColor(kind_, withOpacity(colors::white, kindOpacity));
 
     auto *titles = new QVBoxLayout();
     titles->setSpacing(0);
@@ -142,15 +140,11 @@ LayerPreviewPane::LayerPreviewPane(LayerSummary layer, int reloadToken, std::fun
     auto *waitingLayout = new QVBoxLayout(waiting_);
     waitingLayout->addWidget(new CircularProgressIndicator(waiting_), 0, Qt::AlignCenter);
 
-    auto *glyph = new QLabel(failure_);
-    glyph->setPixmap(glyphIcon(materialIcon(errorGlyph), withOpacity(colors::white, errorGlyphOpacity))
-                         .pixmap(errorGlyphSize, errorGlyphSize));
+    auto *glyph = new GlyphLabel(errorGlyph, errorGlyphSize, withOpacity(colors::white, errorGlyphOpacity), failure_);
     errorText_->setObjectName(QStringLiteral("errorText"));
     errorText_->setTextFormat(Qt::PlainText);
     errorText_->setWordWrap(true);
     errorText_->setAlignment(Qt::AlignCenter);
-    errorText_->setFont(studioFont(TextRole::bodyMedium));
-    setTextColor(errorText_, withOpacity(colors::white, errorTextOpacity));
     QPushButton *retry = makeButton(ButtonKind::outlined, QStringLiteral("Retry"), retryGlyph, failure_,
                                     retryGlyphSize);
     connect(retry, &QPushButton::clicked, this, &LayerPreviewPane::load);
@@ -215,13 +209,13 @@ void LayerPreviewPane::setConfiguration(LayerSummary layer, int reloadToken, std
 
 void LayerPreviewPane::build()
 {
-    name_->setFullText(layer_.displayName);
+    name_->setText(layer_.displayName);
     kind_->setText(layerKindLabel(layer_)
                    + (layer_.hidden ? QStringLiteral(" \u00B7 hidden on phone") : QString()));
     showButton_->setVisible(layer_.hidden);
     hideButton_->setVisible(!layer_.hidden);
-    revertButton_->setVisible(isModifiedPreset(layer_));
-    deleteButton_->setVisible(layer_.custom && !isModifiedPreset(layer_));
+    revertButton_->setVisible(layerKind(layer_) == LayerKind::modifiedPreset);
+    deleteButton_->setVisible(layerKind(layer_) == LayerKind::custom);
 }
 
 void LayerPreviewPane::load()
@@ -283,19 +277,18 @@ void LayerPreviewPane::hideOnPhone()
 
 void LayerPreviewPane::confirmDelete()
 {
-    const bool revert = isModifiedPreset(layer_);
+    const bool revert = layerKind(layer_) == LayerKind::modifiedPreset;
     const QString quoted = QLatin1Char('"') + layer_.displayName + QLatin1Char('"');
 
     auto *dialog = new ModalDialog(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setTitle(revert ? QStringLiteral("Revert ") + quoted + QStringLiteral(" to default?")
                             : QStringLiteral("Delete ") + quoted + QStringLiteral("?"));
-    auto *message = new QLabel(revert ? QStringLiteral("Your modifications are removed; the preset returns to its "
-                                                       "default layout.")
-                                      : QStringLiteral("This removes the layer from the phone."));
+    auto *message = new TextLabel(revert ? QStringLiteral("Your modifications are removed; the preset returns to "
+                                                          "its default layout.")
+                                         : QStringLiteral("This removes the layer from the phone."),
+                                  studioFont(TextRole::bodyMedium), darkScheme.onSurfaceVariant);
     message->setTextFormat(Qt::PlainText);
-    message->setFont(studioFont(TextRole::bodyMedium));
-    setTextColor(message, darkScheme.onSurfaceVariant);
     dialog->setContent(message);
     connect(dialog->addAction(ButtonKind::text, QStringLiteral("Cancel")), &QPushButton::clicked, dialog,
             &QDialog::reject);

@@ -12,7 +12,6 @@
 #include <functional>
 
 class QBoxLayout;
-class QLabel;
 class QPushButton;
 class QStackedWidget;
 
@@ -21,6 +20,7 @@ namespace vorlane {
 class ElidedLabel;
 class GridPreview;
 class LayersController;
+class TextLabel;
 
 // The main area while a layer of the phone is selected: the layer fetched from the phone and drawn read-only,
 // with the layer actions above it (Edit, Duplicate, Set active, Show or Hide, and Revert or Delete for a layer the
@@ -72,7 +72,7 @@ private:
     quint64 fetches_ = 0;
 
     ElidedLabel *name_;
-    QLabel *kind_;
+    TextLabel *kind_;
     QPushButton *showButton_ = nullptr;
     QPushButton *hideButton_ = nullptr;
     QPushButton *revertButton_ = nullptr;
@@ -80,7 +80,7 @@ private:
     QStackedWidget *body_;
     QWidget *waiting_;
     QWidget *failure_;
-    QLabel *errorText_;
+    TextLabel *errorText_;
     GridPreview *grid_;
 };
 

@@ -4,6 +4,7 @@
 #include "studio/ui/layer_preview.h"
 
 #include "studio/link/link_server.h"
+#include "studio/ui/elided_label.h"
 #include "studio/ui/grid_preview.h"
 #include "studio/ui/modal_dialog.h"
 #include "tests/support/event_loop.h"
@@ -143,6 +144,7 @@ protected:
     std::string shownName() const { return grid()->definition() ? grid()->definition()->displayName : ""; }
     QLabel *errorLabel() const { return pane_->findChild<QLabel *>(QStringLiteral("errorText")); }
     QString label(const char *name) const { return pane_->findChild<QLabel *>(QLatin1String(name))->text(); }
+    ElidedLabel *nameLabel() const { return pane_->findChild<ElidedLabel *>(QStringLiteral("layerName")); }
     bool gridShown() const { return grid()->isVisibleTo(pane_); }
     bool errorShown() const { return errorLabel()->isVisibleTo(pane_); }
     bool waiting() const { return !gridShown() && !errorShown(); }
@@ -207,7 +209,8 @@ TEST_F(LayerPreviewTest, HeaderNamesTheKindAndOffersTheButtonsOfEachKindOfLayer)
         SCOPED_TRACE(c.layer.id.toStdString());
         open(c.layer);
         ASSERT_TRUE(runUntil([this] { return pane_->isVisible(); }));
-        EXPECT_EQ(label("layerName"), c.layer.displayName) << "not cut";
+        EXPECT_EQ(nameLabel()->text(), c.layer.displayName);
+        EXPECT_EQ(nameLabel()->shownText(), c.layer.displayName) << "not cut";
         EXPECT_EQ(label("layerKind"), QString::fromUtf8(c.kind));
         std::vector<QString> shown;
         for (QPushButton *b : headerButtons()) {
@@ -225,8 +228,9 @@ TEST_F(LayerPreviewTest, HeaderNamesTheKindAndOffersTheButtonsOfEachKindOfLayer)
     const QString longName = QStringLiteral("A layer whose name goes on and on, far beyond the width of the header");
     open({QStringLiteral("custom_8"), longName, true, false});
     ASSERT_TRUE(runUntil([this] { return pane_->isVisible(); }));
-    EXPECT_TRUE(label("layerName").endsWith(QChar(0x2026))) << label("layerName").toStdString();
-    EXPECT_TRUE(longName.startsWith(label("layerName").chopped(1)));
+    EXPECT_EQ(nameLabel()->text(), longName);
+    EXPECT_TRUE(nameLabel()->shownText().endsWith(QChar(0x2026))) << nameLabel()->shownText().toStdString();
+    EXPECT_TRUE(longName.startsWith(nameLabel()->shownText().chopped(1)));
     EXPECT_EQ(headerButtons().size(), 5u);
     saveView(QStringLiteral("layer-preview-header-long-name"));
 }
