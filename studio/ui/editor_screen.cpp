@@ -12,6 +12,7 @@
 #include "studio/ui/section_header.h"
 #include "studio/ui/snack_bar.h"
 #include "studio/ui/studio_colors.h"
+#include "studio/ui/text_label.h"
 #include "studio/ui/theme.h"
 #include "studio/ui/ui_icon.h"
 #include "studio/ui/widget_palette.h"
@@ -275,12 +276,9 @@ QSlider *EditorScreen::makeSizeSlider(const QString &label, const QString &name,
     QWidget *section = column->parentWidget();
     auto *row = new QHBoxLayout();
     row->setSpacing(0);
-    auto *caption = new QLabel(label, section);
+    auto *caption =
+        new TextLabel(label, studioFont(sliderLabelFontSize), withOpacity(colors::white, sliderLabelOpacity), section);
     caption->setFixedWidth(sliderLabelWidth);
-    caption->setFont(studioFont(sliderLabelFontSize));
-    QPalette captionPalette = caption->palette();
-    captionPalette.setColor(QPalette::WindowText, argbColor(withOpacity(colors::white, sliderLabelOpacity)));
-    caption->setPalette(captionPalette);
     row->addWidget(caption);
 
     auto *slider = new QSlider(Qt::Horizontal, section);

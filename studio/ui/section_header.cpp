@@ -6,13 +6,10 @@
 namespace vorlane {
 
 SectionHeader::SectionHeader(const QString &text, QWidget *parent)
-    : QLabel(text.toUpper(), parent)
+    : TextLabel(text.toUpper(), studioFont(fontSize, QFont::DemiBold, letterSpacing), withOpacity(colors::white, opacity),
+                parent)
 {
     setTextFormat(Qt::PlainText);
-    setFont(studioFont(fontSize, QFont::DemiBold, letterSpacing));
-    QPalette textPalette = palette();
-    textPalette.setColor(QPalette::WindowText, argbColor(withOpacity(colors::white, opacity)));
-    setPalette(textPalette);
     setContentsMargins(0, 0, 0, gapBelow);
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QLabel>
+#include "studio/ui/text_label.h"
 
 namespace vorlane {
 
 // The small upper-case heading of a side-panel section ("GRID", "ADD WIDGET"), with its gap below.
-class SectionHeader : public QLabel {
+class SectionHeader : public TextLabel {
     Q_OBJECT
 
 public:

@@ -3,9 +3,9 @@
 #include "studio/ui/palette_entry.h"
 #include "studio/ui/section_header.h"
 #include "studio/ui/studio_colors.h"
+#include "studio/ui/text_label.h"
 #include "studio/ui/theme.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 
 #include <cstdint>
@@ -57,13 +57,10 @@ WidgetPalette::WidgetPalette(QWidget *parent)
         column->addSpacing(entrySpacing);
     }
     column->addSpacing(tipGap);
-    auto *tip = new QLabel(
-        QStringLiteral("Tip: drag widgets onto the canvas, drag cells to reorder, tap a cell to edit it here."), content);
+    auto *tip = new TextLabel(
+        QStringLiteral("Tip: drag widgets onto the canvas, drag cells to reorder, tap a cell to edit it here."),
+        studioFont(tipFontSize), withOpacity(colors::white, tipOpacity), content);
     tip->setWordWrap(true);
-    tip->setFont(studioFont(tipFontSize));
-    QPalette tipPalette = tip->palette();
-    tipPalette.setColor(QPalette::WindowText, argbColor(withOpacity(colors::white, tipOpacity)));
-    tip->setPalette(tipPalette);
     column->addWidget(tip);
     column->addStretch(1);
     setWidget(content);
