@@ -5,6 +5,7 @@
 #include "studio/ui/studio_colors.h"
 
 #include <QApplication>
+#include <QtMath>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
@@ -14,6 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -31,7 +33,8 @@ QPainterPath roundedBox(const QRectF &box)
 // A transparent pixmap covering size logical pixels on a screen of that pixel ratio.
 QPixmap transparentPixmap(QSizeF size, qreal ratio)
 {
-    QPixmap pixmap((size * ratio).toSize().expandedTo(QSize(1, 1)));
+    const QSizeF pixels = size * ratio;
+    QPixmap pixmap(QSize(qCeil(pixels.width()), qCeil(pixels.height())).expandedTo(QSize(1, 1)));
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     return pixmap;
@@ -108,18 +111,22 @@ QPixmap EditorCanvas::dragFeedback(const PlacedWidget &placed) const
 
 const QPixmap &EditorCanvas::cellPixmap(const SmartKey &key, QSizeF size, CellState state) const
 {
-    // Everything the cell painter reads of a key and its state.
-    const QString id = QStringLiteral("%1|%2|%3|%4|%5|%6%7%8|%9x%10")
-                           .arg(static_cast<int>(key.type))
-                           .arg(QString::fromStdString(key.label))
-                           .arg(key.backgroundColorValue ? QString::number(*key.backgroundColorValue) : QString())
-                           .arg(key.labelColorValue ? QString::number(*key.labelColorValue) : QString())
-                           .arg(key.icon ? QString::number(*key.icon) : QString())
-                           .arg(int(state.selected))
-                           .arg(int(state.dragging))
-                           .arg(int(state.editing))
-                           .arg(size.width())
-                           .arg(size.height());
+    // Everything the cell painter reads of a key, its state and the size, the label last so that no label can make
+    // the id of another cell.
+    const auto number = [](const std::optional<std::int64_t> &value) {
+        return value ? QString::number(*value) : QString();
+    };
+    const QString id = QStringList{QString::number(static_cast<int>(key.type)),
+                                   number(key.backgroundColorValue),
+                                   number(key.labelColorValue),
+                                   number(key.icon),
+                                   QString::number(int(state.selected) | int(state.dragging) << 1
+                                                   | int(state.editing) << 2),
+                                   QString::number(size.width()),
+                                   QString::number(size.height()),
+                                   QString::number(devicePixelRatioF()),
+                                   QString::fromStdString(key.label)}
+                           .join(QLatin1Char('|'));
     if (const auto found = cellPixmaps_.constFind(id); found != cellPixmaps_.constEnd())
         return *found;
     if (cellPixmaps_.size() >= maxCachedCells)
@@ -134,11 +141,10 @@ const QPixmap &EditorCanvas::cellPixmap(const SmartKey &key, QSizeF size, CellSt
 const QPixmap &EditorCanvas::slotFramesPixmap() const
 {
     const GridGeometry geometry = grid();
-    const QString id = QStringLiteral("%1x%2|%3x%4")
-                           .arg(geometry.size().width())
-                           .arg(geometry.size().height())
-                           .arg(geometry.columns())
-                           .arg(geometry.rows());
+    const QString id = QStringList{QString::number(geometry.size().width()), QString::number(geometry.size().height()),
+                                   QString::number(geometry.columns()), QString::number(geometry.rows()),
+                                   QString::number(devicePixelRatioF())}
+                           .join(QLatin1Char('|'));
     if (id != slotFramesFor_) {
         slotFrames_ = transparentPixmap(geometry.size(), devicePixelRatioF());
         QPainter painter(&slotFrames_);
@@ -183,8 +189,8 @@ void EditorCanvas::paintEvent(QPaintEvent *)
             painter.setOpacity(1);
             continue;
         }
-        painter.drawPixmap(cell.topLeft(),
-                           cellPixmap(*p.smartKey, cell.size(), CellState{.selected = key == selected, .editing = true}));
+        const CellState shown{.selected = key == selected, .editing = true};
+        painter.drawPixmap(cell.topLeft(), cellPixmap(*p.smartKey, cell.size(), shown));
         if (key == pressed || key == hovered) {
             const double overlay = key == pressed ? pressedOverlayOpacity : hoverOverlayOpacity;
             painter.fillPath(roundedBox(cell), argbColor(withOpacity(colors::white, overlay)));
@@ -192,8 +198,11 @@ void EditorCanvas::paintEvent(QPaintEvent *)
     }
 
     if (const std::optional<DropHover> &hover = state_.hover) {
-        const int colSpan = static_cast<int>(std::clamp<std::int64_t>(hover->span.colSpan, 1, state_.cols - hover->col));
-        const int rowSpan = static_cast<int>(std::clamp<std::int64_t>(hover->span.rowSpan, 1, state_.rows - hover->row));
+        const auto shownSpan = [](std::int64_t span, int room) {
+            return static_cast<int>(std::clamp<std::int64_t>(span, 1, room));
+        };
+        const int colSpan = shownSpan(hover->span.colSpan, state_.cols - hover->col);
+        const int rowSpan = shownSpan(hover->span.rowSpan, state_.rows - hover->row);
         const QRectF highlight = geometry.insetArea(hover->col, hover->row, colSpan, rowSpan);
         const qreal half = highlightBorderWidth / 2;
         painter.fillPath(roundedBox(highlight), argbColor(withOpacity(colors::accent, highlightFillOpacity)));
@@ -219,10 +228,12 @@ void EditorCanvas::mouseMoveEvent(QMouseEvent *event)
 {
     const std::optional<std::size_t> at = placedAt(event->position());
     setHovered(at ? state_.indexOf(placed_[*at].smartKey) : std::nullopt);
-    if (!press_ || !press_->key || !(event->buttons() & Qt::LeftButton) || !movedFar(press_->position, event->position()))
+    if (!press_ || !press_->key || !(event->buttons() & Qt::LeftButton)
+        || !movedFar(press_->position, event->position()))
         return;
     const int key = *press_->key;
-    const auto source = std::ranges::find_if(placed_, [&](const PlacedWidget &p) { return state_.indexOf(p.smartKey) == key; });
+    const auto source =
+        std::ranges::find_if(placed_, [&](const PlacedWidget &p) { return state_.indexOf(p.smartKey) == key; });
     if (source != placed_.end())
         startDrag(*source, press_->position);
 }

@@ -118,7 +118,11 @@ QIcon nameFieldGlyph(qreal devicePixelRatio)
 QString nameFieldStyle()
 {
     const auto css = [](QRgb color) {
-        return QStringLiteral("rgba(%1, %2, %3, %4)").arg(qRed(color)).arg(qGreen(color)).arg(qBlue(color)).arg(qAlpha(color));
+        return QStringLiteral("rgba(%1, %2, %3, %4)")
+            .arg(qRed(color))
+            .arg(qGreen(color))
+            .arg(qBlue(color))
+            .arg(qAlpha(color));
     };
     return QStringLiteral("QLineEdit#layerName { font-size: %1px; font-weight: 500; border: none;"
                           " border-bottom: 1px solid %2; padding: 4px 0px 4px 0px; }"
@@ -210,7 +214,8 @@ QWidget *EditorScreen::makeAppBar()
             return;
         }
         const qsizetype cursor = name_->cursorPosition();
-        const QString kept = characterCount(lastName_) == maxNameLength ? lastName_ : firstCharacters(text, maxNameLength);
+        const QString kept =
+            characterCount(lastName_) == maxNameLength ? lastName_ : firstCharacters(text, maxNameLength);
         const qsizetype grown = text.size() - kept.size();
         name_->setText(kept);
         name_->setCursorPosition(static_cast<int>(std::clamp<qsizetype>(cursor - grown, 0, kept.size())));
@@ -333,7 +338,7 @@ void EditorScreen::buildSidePanel()
         inspector_ = new KeyEditorPanel(
             key,
             [this, index](SmartKey edited) {
-                if (index >= static_cast<int>(state_.keys.size()))
+                if (!state_.hasEntry(index))
                     return;
                 state_.keys[index] = edited;
                 inspectorKey_ = edited;
@@ -341,7 +346,7 @@ void EditorScreen::buildSidePanel()
                 build();
             },
             [this, index] {
-                if (index < static_cast<int>(state_.keys.size()))
+                if (state_.hasEntry(index))
                     state_.keys.erase(state_.keys.begin() + index);
                 state_.selectedIndex.reset();
                 build();

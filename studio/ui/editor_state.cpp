@@ -98,7 +98,7 @@ std::optional<int> EditorState::indexOf(const SmartKey *key) const
 
 std::optional<int> EditorState::validSelection() const
 {
-    if (selectedIndex && *selectedIndex >= 0 && *selectedIndex < static_cast<int>(keys.size()))
+    if (selectedIndex && hasEntry(*selectedIndex))
         return selectedIndex;
     return std::nullopt;
 }
@@ -130,7 +130,7 @@ ItemSpan EditorState::spanOf(const DragPayload &payload) const
         const WidgetSpan span = defaultSpan(*type);
         return ItemSpan{span.colSpan, span.rowSpan};
     }
-    if (const auto *index = std::get_if<int>(&payload); index && *index >= 0 && *index < static_cast<int>(keys.size()))
+    if (const std::optional<int> index = keyIndexOf(payload))
         return ItemSpan{keys[*index].colSpan, keys[*index].rowSpan};
     return ItemSpan{};
 }
@@ -148,8 +148,7 @@ GridCell EditorState::anchorFor(GridCell cell, ItemSpan span) const
 bool EditorState::updateHover(const DragPayload &payload, std::optional<GridCell> cell)
 {
     // The grab point of a placed key is fixed at its first move over the grid, against where packing shows it.
-    if (const auto *index = std::get_if<int>(&payload);
-        cell && index && !grabOffset && *index >= 0 && *index < static_cast<int>(keys.size())) {
+    if (const std::optional<int> index = keyIndexOf(payload); cell && index && !grabOffset) {
         for (const PlacedWidget &placed : pack()) {
             if (placed.smartKey == &keys[*index]) {
                 grabOffset = GridCell{cell->col - placed.col, cell->row - placed.row};
@@ -188,7 +187,7 @@ Placement EditorState::handleDrop(const DragPayload &payload, std::optional<Grid
     grabOffset.reset();
 
     int index = 0;
-    if (const auto *dropped = std::get_if<int>(&payload); dropped && *dropped >= 0 && *dropped < static_cast<int>(keys.size())) {
+    if (const std::optional<int> dropped = keyIndexOf(payload)) {
         index = *dropped;
     } else if (const auto *type = std::get_if<LayerWidgetType>(&payload)) {
         keys.push_back(newWidget(*type));
@@ -231,6 +230,14 @@ bool EditorState::makeRoomFor(int &index)
             --index;
     }
     return true;
+}
+
+std::optional<int> EditorState::keyIndexOf(const DragPayload &payload) const
+{
+    const auto *index = std::get_if<int>(&payload);
+    if (index && hasEntry(*index))
+        return *index;
+    return std::nullopt;
 }
 
 bool EditorState::isPlaced(int index) const

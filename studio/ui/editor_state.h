@@ -72,6 +72,7 @@ struct EditorState {
     std::optional<int> indexOf(const SmartKey *key) const;
     // The selected index while it names an entry of keys.
     std::optional<int> validSelection() const;
+    bool hasEntry(int index) const { return index >= 0 && index < static_cast<int>(keys.size()); }
 
     // A new grid size; keys that no longer fit keep their stored positions and come back when the grid grows.
     void resize(int newRows, int newCols);
@@ -97,6 +98,8 @@ struct EditorState {
     bool makeRoomFor(int &index);
 
 private:
+    // The index a payload carries while it names an entry of keys.
+    std::optional<int> keyIndexOf(const DragPayload &payload) const;
     bool isPlaced(int index) const;
 };
 

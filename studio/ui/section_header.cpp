@@ -6,8 +6,8 @@
 namespace vorlane {
 
 SectionHeader::SectionHeader(const QString &text, QWidget *parent)
-    : TextLabel(text.toUpper(), studioFont(fontSize, QFont::DemiBold, letterSpacing), withOpacity(colors::white, opacity),
-                parent)
+    : TextLabel(text.toUpper(), studioFont(fontSize, QFont::DemiBold, letterSpacing),
+                withOpacity(colors::white, opacity), parent)
 {
     setTextFormat(Qt::PlainText);
     setContentsMargins(0, 0, 0, gapBelow);

@@ -49,8 +49,8 @@ WidgetPalette::WidgetPalette(QWidget *parent)
     column->setSpacing(0);
     column->addWidget(new SectionHeader(QStringLiteral("Add widget"), content));
     for (const EntrySpec &spec : entrySpecs) {
-        auto *entry = new PaletteEntry(QString::fromUtf8(spec.label), materialIcon(spec.glyph, spec.mirrored), spec.type,
-                                       content);
+        auto *entry =
+            new PaletteEntry(QString::fromUtf8(spec.label), materialIcon(spec.glyph, spec.mirrored), spec.type, content);
         connect(entry, &PaletteEntry::chosen, this, &WidgetPalette::widgetChosen);
         entries_.push_back(entry);
         column->addWidget(entry);

@@ -85,8 +85,8 @@ std::optional<EditorLayout> measureEditor(const QImage &shot)
         return std::nullopt;
     const int body = layout.top + appBarHeight;
     const int canvasWidth = windowWidth - sidePanelWidth;
-    layout.grid = QRectF((canvasWidth - gridBoxWidth) / 2 + gridPadding, body + gridPadding, gridBoxWidth - 2 * gridPadding,
-                         windowHeight - body - 2 * gridPadding);
+    layout.grid = QRectF((canvasWidth - gridBoxWidth) / 2 + gridPadding, body + gridPadding,
+                         gridBoxWidth - 2 * gridPadding, windowHeight - body - 2 * gridPadding);
     // The first entry of the palette is the first outlined box under the grid section.
     const int x = canvasWidth + sidePanelWidth / 2;
     for (int y = body + 60; y < shot.height(); ++y) {

@@ -162,10 +162,10 @@ TEST_F(EditorScreenTest, ANewLayerIsPushedWithoutAQuestionAndBecomesActive)
     const qint64 after = QDateTime::currentMSecsSinceEpoch();
 
     ASSERT_EQ(layerCommands(), (std::vector<QString>{QStringLiteral("putLayer"), QStringLiteral("setActiveLayer")}));
-    const QRegularExpressionMatch id =
-        QRegularExpression(QString::fromUtf8(R"re(^\{"cmd":"putLayer","definition":\{"schemaVersion":2,"id":"(custom_(\d+))",)re"
-                                             R"re("displayName":"My Layer","columns":2,"rows":2,"keys":\[\]\}\}$)re"))
-            .match(QString::fromUtf8(harness.phone().requestLines()[0]));
+    const QRegularExpression putLine(
+        QString::fromUtf8(R"re(^\{"cmd":"putLayer","definition":\{"schemaVersion":2,"id":"(custom_(\d+))",)re"
+                          R"re("displayName":"My Layer","columns":2,"rows":2,"keys":\[\]\}\}$)re"));
+    const QRegularExpressionMatch id = putLine.match(QString::fromUtf8(harness.phone().requestLines()[0]));
     ASSERT_TRUE(id.hasMatch()) << harness.phone().requestLines()[0].toStdString();
     EXPECT_GE(id.captured(2).toLongLong(), before);
     EXPECT_LE(id.captured(2).toLongLong(), after);
@@ -443,23 +443,25 @@ public:
     bool moveTo(QPoint pointer, bool entering = false)
     {
         if (entering) {
-            QDragEnterEvent enter(pointer, Qt::CopyAction | Qt::MoveAction, mime_.get(), Qt::LeftButton, Qt::NoModifier);
+            QDragEnterEvent enter(pointer, actions, mime_.get(), Qt::LeftButton, Qt::NoModifier);
             QCoreApplication::sendEvent(target_, &enter);
             return enter.isAccepted();
         }
-        QDragMoveEvent move(pointer, Qt::CopyAction | Qt::MoveAction, mime_.get(), Qt::LeftButton, Qt::NoModifier);
+        QDragMoveEvent move(pointer, actions, mime_.get(), Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(target_, &move);
         return move.isAccepted();
     }
 
     bool dropAt(QPoint pointer)
     {
-        QDropEvent drop(QPointF(pointer), Qt::CopyAction | Qt::MoveAction, mime_.get(), Qt::LeftButton, Qt::NoModifier);
+        QDropEvent drop(QPointF(pointer), actions, mime_.get(), Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(target_, &drop);
         return drop.isAccepted();
     }
 
 private:
+    static constexpr Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+
     QWidget *target_;
     std::unique_ptr<QMimeData> mime_;
 };
