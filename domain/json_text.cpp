@@ -2,9 +2,12 @@
 
 #include "domain/errors.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -12,9 +15,58 @@ namespace vorlane {
 
 namespace {
 
+// Where each member of an object under construction sits, by name: an open-addressing table of positions and
+// hashes, so that a name is found or added in constant time, without a node per member.
+class MemberIndex {
+public:
+    // The position of the member called name, or none when it is new. A new name is recorded at the position that
+    // the caller appends it to next, the end of members.
+    std::optional<std::size_t> findOrAdd(const Json::object_t &members, std::string_view name)
+    {
+        if ((members.size() + 1) * 2 > slots_.size())
+            grow();
+        const std::size_t hash = std::hash<std::string_view>{}(name);
+        for (std::size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+            Slot &slot = slots_[at];
+            if (slot.position == 0) {
+                slot = {hash, members.size() + 1};
+                return std::nullopt;
+            }
+            if (slot.hash == hash && nameAt(members, slot.position - 1) == name)
+                return slot.position - 1;
+        }
+    }
+
+private:
+    struct Slot {
+        std::size_t hash = 0;
+        std::size_t position = 0; // the member's position plus one; 0 for a free slot
+    };
+
+    static const std::string &nameAt(const Json::object_t &members, std::size_t position)
+    {
+        return (members.begin() + static_cast<std::ptrdiff_t>(position))->first;
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(std::max<std::size_t>(16, slots_.size() * 2)));
+        for (const Slot &slot : old) {
+            if (slot.position == 0)
+                continue;
+            std::size_t at = slot.hash & (slots_.size() - 1);
+            while (slots_[at].position != 0)
+                at = (at + 1) & (slots_.size() - 1);
+            slots_[at] = slot;
+        }
+    }
+
+    std::vector<Slot> slots_; // the size is a power of two
+};
+
 // Builds the document from the parser's events. The library's own builder finds an object's members by a linear
 // search on every insertion, so an object of n members costs n² to read; here each object under construction keeps
-// an index of its keys, and members are appended in text order.
+// an index of its names, and members are appended in text order.
 class LinearBuilder final : public nlohmann::json_sax<Json> {
 public:
     enum class Failure { none, syntax, tooDeep };
@@ -49,8 +101,8 @@ private:
     // An array or object whose end has not been read yet.
     struct Container {
         Json value;
-        std::string key;                                  // objects: the name of the member being read
-        std::unordered_map<std::string, std::size_t> at;  // objects: the position of each member
+        std::string key;   // objects: the name of the member being read
+        MemberIndex index; // objects: the position of each member
     };
 
     bool fail(Failure failure)
@@ -86,11 +138,10 @@ private:
             return true;
         }
         Json::object_t &members = parent.value.get_ref<Json::object_t &>();
-        const auto [known, added] = parent.at.try_emplace(parent.key, members.size());
-        if (added)
-            members.emplace_back(std::move(parent.key), std::move(value)); // appended without the library's search
+        if (const std::optional<std::size_t> known = parent.index.findOrAdd(members, parent.key))
+            (members.begin() + static_cast<std::ptrdiff_t>(*known))->second = std::move(value);
         else
-            (members.begin() + static_cast<std::ptrdiff_t>(known->second))->second = std::move(value);
+            members.emplace_back(std::move(parent.key), std::move(value)); // appended without the library's search
         return true;
     }
 
