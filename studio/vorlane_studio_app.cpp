@@ -4,6 +4,7 @@
 #include "studio/state/microtask.h"
 #include "studio/state/studio_providers.h"
 #include "studio/ui/app_shell.h"
+#include "studio/ui/page_navigator.h"
 #include "studio/ui/theme.h"
 
 #include <QApplication>
@@ -35,7 +36,8 @@ void VorlaneStudioApp::build()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     home_ = new AppShell(this);
-    layout->addWidget(home_);
+    navigator_ = new PageNavigator(home_, this);
+    layout->addWidget(navigator_);
 }
 
 void VorlaneStudioApp::startServices()

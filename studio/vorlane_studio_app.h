@@ -7,6 +7,8 @@
 
 namespace vorlane {
 
+class PageNavigator;
+
 // The root widget of the application: the studio's title and dark theme around the home screen.
 // As soon as the first widget tree exists it starts the two long-lived services, the phone link
 // (through the link-state controller) and the key receiver. It must be created inside a provider
@@ -19,6 +21,8 @@ public:
     explicit VorlaneStudioApp(QWidget *parent);
 
     QWidget *home() const { return home_; }
+    // The window's pages: the home screen, and the pages opened over it.
+    PageNavigator *navigator() const { return navigator_; }
 
 private:
     void initState();
@@ -27,6 +31,7 @@ private:
 
     WidgetRef ref_;
     QWidget *home_ = nullptr;
+    PageNavigator *navigator_ = nullptr;
 };
 
 } // namespace vorlane

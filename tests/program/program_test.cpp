@@ -4,7 +4,8 @@
 // The X server runs no window manager, so a window's frame is the window itself: there is no
 // title bar or border, and the geometry read back is the whole frame.
 
-#include "x_display.h"
+#include "tests/program/studio_program.h"
+#include "tests/program/x_display.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -26,7 +27,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string>
 
 namespace {
 
@@ -44,24 +44,6 @@ bool eventually(const std::function<bool()> &condition, std::chrono::millisecond
         QThread::msleep(20);
     }
     return true;
-}
-
-// Why the studio cannot have its ports on this machine, or nothing when both are free. Each port is bound the way
-// the studio binds it, and let go at once.
-std::optional<std::string> takenPort(quint16 udpPort, quint16 tcpPort)
-{
-    const auto taken = [](const char *kind, quint16 port) {
-        return std::string(kind) + " port " + std::to_string(port)
-               + " is taken by another program on this machine (a studio already running?), so the studio cannot be "
-                 "started on its fixed ports here";
-    };
-    QUdpSocket udp;
-    if (!udp.bind(QHostAddress(QHostAddress::AnyIPv4), udpPort, QAbstractSocket::DontShareAddress))
-        return taken("UDP", udpPort);
-    QTcpServer tcp;
-    if (!tcp.listen(QHostAddress(QHostAddress::AnyIPv4), tcpPort))
-        return taken("TCP", tcpPort);
-    return std::nullopt;
 }
 
 // Sends a ping to the receiver and answers how long the pong took, or nothing when none came within the deadline.
@@ -110,23 +92,21 @@ TEST(PortCheckTest, NamesATakenPortPlainly)
     const quint16 freeUdp = udpFree.localPort();
     udpFree.close();
 
-    const std::string tail =
-        " is taken by another program on this machine (a studio already running?), so the studio cannot be started "
-        "on its fixed ports here";
+    const QString tail = QStringLiteral(" is taken by another program on this machine (a studio already running?)");
     struct Case {
         quint16 udp;
         quint16 tcp;
-        std::optional<std::string> expected;
+        QString expected;
     };
     const Case cases[] = {
-        {freeUdp, freeTcp, std::nullopt},
-        {udpHeld.localPort(), freeTcp, "UDP port " + std::to_string(udpHeld.localPort()) + tail},
-        {udpShared.localPort(), freeTcp, "UDP port " + std::to_string(udpShared.localPort()) + tail},
-        {freeUdp, tcpHeld.serverPort(), "TCP port " + std::to_string(tcpHeld.serverPort()) + tail},
+        {freeUdp, freeTcp, QString()},
+        {udpHeld.localPort(), freeTcp, QStringLiteral("UDP port %1").arg(udpHeld.localPort()) + tail},
+        {udpShared.localPort(), freeTcp, QStringLiteral("UDP port %1").arg(udpShared.localPort()) + tail},
+        {freeUdp, tcpHeld.serverPort(), QStringLiteral("TCP port %1").arg(tcpHeld.serverPort()) + tail},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "UDP " << c.udp << ", TCP " << c.tcp);
-        EXPECT_EQ(takenPort(c.udp, c.tcp), c.expected);
+        EXPECT_EQ(vorlane::test::portTaken(c.udp, c.tcp), c.expected);
     }
 }
 
@@ -138,8 +118,8 @@ protected:
     void SetUp() override
     {
         // Where no network of its own could be made for the test, a studio running here holds the ports.
-        if (const std::optional<std::string> taken = takenPort(receiverPort, linkPort))
-            GTEST_SKIP() << *taken;
+        if (const QString taken = vorlane::test::portTaken(); !taken.isEmpty())
+            GTEST_SKIP() << taken.toStdString();
         ASSERT_TRUE(home_.isValid());
         ASSERT_TRUE(display_.isOpen()) << "no X server; run this test through scripts/with-xvfb.sh";
         display_.watchTopLevels();

@@ -124,6 +124,23 @@ void XDisplay::requestClose(WindowId window)
     XSync(dpy(display_), False);
 }
 
+QImage XDisplay::grab(WindowId window)
+{
+    const Geometry size = geometry(window);
+    XImage *pixels = XGetImage(dpy(display_), window, 0, 0, unsigned(size.width), unsigned(size.height), AllPlanes,
+                               ZPixmap);
+    if (!pixels)
+        return {};
+    QImage image(size.width, size.height, QImage::Format_RGB32);
+    for (int y = 0; y < size.height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width; ++x)
+            line[x] = 0xFF000000u | static_cast<QRgb>(XGetPixel(pixels, x, y) & 0xFFFFFFu);
+    }
+    XDestroyImage(pixels);
+    return image;
+}
+
 QByteArray XDisplay::titleOf(WindowId window)
 {
     const Atom netName = XInternAtom(dpy(display_), "_NET_WM_NAME", False);

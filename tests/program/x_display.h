@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 
 #include <map>
 #include <optional>
@@ -44,6 +45,9 @@ public:
 
     void moveResize(WindowId window, const Geometry &geometry);
     void resize(WindowId window, int width, int height);
+
+    // What the window shows now, as an opaque image of its size.
+    QImage grab(WindowId window);
 
     // What a window manager sends when the user clicks the close button (WM_DELETE_WINDOW).
     void requestClose(WindowId window);

@@ -3,8 +3,8 @@
 #include "studio/link/link_server.h"
 #include "studio/state/layers_controller.h"
 #include "studio/state/link_controller.h"
-#include "tests/state/fake_phone.h"
-#include "tests/state/temporary_support_directory.h"
+#include "tests/support/fake_phone.h"
+#include "tests/support/temporary_support_directory.h"
 #include "tests/support/event_loop.h"
 
 #include <QDateTime>

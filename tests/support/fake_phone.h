@@ -19,7 +19,7 @@ public:
 
     explicit FakePhone(Answer answer = {});
 
-    // Connects and sends the hello; true once the studio has accepted it.
+    // Connects (again, after an earlier link) and sends the hello; true once the studio has accepted it.
     bool link(quint16 port, const QString &secret, const std::optional<QString> &device);
     void close();
 
@@ -29,6 +29,10 @@ public:
     std::vector<QString> commands() const;
     // The requests themselves, pings left out.
     const std::vector<QJsonObject> &requests() const { return requests_; }
+    // The same requests as the lines the studio wrote, without the line end (member order and number forms as
+    // sent).
+    const std::vector<QByteArray> &requestLines() const { return requestLines_; }
+    bool isConnected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
 
 private:
     void readLines();
@@ -37,6 +41,7 @@ private:
     QTcpSocket socket_;
     bool greeted_ = false;
     std::vector<QJsonObject> requests_;
+    std::vector<QByteArray> requestLines_;
 };
 
 } // namespace vorlane::test

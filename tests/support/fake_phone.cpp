@@ -1,4 +1,4 @@
-#include "tests/state/fake_phone.h"
+#include "tests/support/fake_phone.h"
 
 #include "tests/support/event_loop.h"
 
@@ -14,6 +14,8 @@ FakePhone::FakePhone(Answer answer)
 
 bool FakePhone::link(quint16 port, const QString &secret, const std::optional<QString> &device)
 {
+    socket_.abort();
+    greeted_ = false;
     socket_.connectToHost(QHostAddress::LocalHost, port);
     if (!runUntil([this] { return socket_.state() == QAbstractSocket::ConnectedState; }))
         return false;
@@ -40,7 +42,9 @@ std::vector<QString> FakePhone::commands() const
 void FakePhone::readLines()
 {
     while (socket_.canReadLine()) {
-        const QJsonObject line = QJsonDocument::fromJson(socket_.readLine()).object();
+        QByteArray text = socket_.readLine();
+        text.chop(1);
+        const QJsonObject line = QJsonDocument::fromJson(text).object();
         if (!greeted_) {
             greeted_ = line.value(QStringLiteral("ok")).toBool();
             continue;
@@ -50,6 +54,7 @@ void FakePhone::readLines()
             continue;
         }
         requests_.push_back(line);
+        requestLines_.push_back(text);
         if (answer_) {
             if (const std::optional<QByteArray> reply = answer_(line))
                 socket_.write(*reply + '\n');

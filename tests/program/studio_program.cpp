@@ -1,0 +1,185 @@
+#include "tests/program/studio_program.h"
+
+#include "tests/support/event_loop.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QUdpSocket>
+
+#include <gtest/gtest.h>
+
+namespace vorlane::test {
+
+using namespace std::chrono_literals;
+
+QString portTaken(quint16 udpPort, quint16 tcpPort)
+{
+    const auto taken = [](const char *kind, quint16 port) {
+        return QStringLiteral("%1 port %2 is taken by another program on this machine (a studio already running?)")
+            .arg(QLatin1String(kind))
+            .arg(port);
+    };
+    QTcpServer tcp;
+    if (!tcp.listen(QHostAddress::AnyIPv4, tcpPort))
+        return taken("TCP", tcpPort);
+    QUdpSocket udp;
+    if (!udp.bind(QHostAddress::AnyIPv4, udpPort, QAbstractSocket::DontShareAddress))
+        return taken("UDP", udpPort);
+    return {};
+}
+
+StudioProgram::StudioProgram()
+{
+    const QString directory = home_.filePath(QStringLiteral("data/Vorlane/VorlaneStudio"));
+    QDir().mkpath(directory);
+    QFile file(directory + QStringLiteral("/link_secret"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(secret);
+}
+
+StudioProgram::~StudioProgram()
+{
+    release();
+    if (process_ && process_->state() != QProcess::NotRunning) {
+        process_->kill();
+        process_->waitForFinished(5000);
+    }
+}
+
+QString StudioProgram::start()
+{
+    if (!display_.isOpen())
+        return QStringLiteral("no X server; run this test through scripts/with-xvfb.sh");
+    if (const QString taken = portTaken(); !taken.isEmpty())
+        return taken;
+    display_.watchTopLevels();
+    process_ = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home_.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    process_->setProcessEnvironment(environment);
+    process_->setProcessChannelMode(QProcess::ForwardedChannels);
+    process_->start(QStringLiteral(VORLANE_STUDIO_PROGRAM), {});
+    if (!process_->waitForStarted(10000))
+        return QStringLiteral("the studio did not start");
+    const bool shown = waitFor([this] {
+        const std::optional<XDisplay::WindowId> found = display_.findWindow("Vorlane Studio");
+        window_ = found.value_or(0);
+        return found && display_.geometry(*found) == standardFrame;
+    });
+    if (!shown)
+        return QStringLiteral("the studio's window did not come up at its standard frame");
+    // The link listens once the secret is known; a connection that is accepted tells.
+    const bool listening = waitFor([] {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, linkPort);
+        return probe.waitForConnected(200);
+    });
+    if (!listening)
+        return QStringLiteral("nothing listens on TCP %1").arg(linkPort);
+    pause(300ms); // let the probe's closed connection pass
+    return {};
+}
+
+bool StudioProgram::quit()
+{
+    display_.requestClose(window_);
+    return process_->waitForFinished(10000);
+}
+
+bool StudioProgram::linkPhone(const QString &device)
+{
+    return phone_.link(linkPort, QString::fromLatin1(secret), device);
+}
+
+QPoint StudioProgram::onScreen(QPoint position) const
+{
+    return position + QPoint(standardFrame.x, standardFrame.y);
+}
+
+void StudioProgram::xdotool(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    if (!tool.waitForFinished(5000) || tool.exitCode() != 0)
+        ADD_FAILURE() << "xdotool " << arguments.join(QLatin1Char(' ')).toStdString() << " failed";
+}
+
+void StudioProgram::moveTo(QPoint position)
+{
+    const QPoint at = onScreen(position);
+    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    pause(30ms);
+}
+
+void StudioProgram::click(QPoint position)
+{
+    moveTo(position);
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    pause(100ms);
+}
+
+void StudioProgram::dragWithoutDrop(QPoint from, QPoint to, int steps)
+{
+    moveTo(from);
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    pause(50ms);
+    for (int step = 1; step <= steps; ++step) {
+        moveTo(from + (to - from) * step / steps);
+        pause(20ms);
+    }
+    pause(100ms);
+}
+
+void StudioProgram::drag(QPoint from, QPoint to, int steps)
+{
+    dragWithoutDrop(from, to, steps);
+    release();
+}
+
+void StudioProgram::release()
+{
+    if (!process_)
+        return;
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    pause(100ms);
+}
+
+void StudioProgram::typeText(const QString &text)
+{
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+    pause(100ms);
+}
+
+void StudioProgram::key(const QString &keys)
+{
+    xdotool({QStringLiteral("key"), keys});
+    pause(100ms);
+}
+
+QImage StudioProgram::screenshot()
+{
+    return display_.grab(window_);
+}
+
+void StudioProgram::save(const QImage &image, const QString &name)
+{
+    const QString directory = QStringLiteral(VORLANE_SCREENSHOT_DIR);
+    QDir().mkpath(directory);
+    image.save(directory + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+bool StudioProgram::waitFor(const std::function<bool()> &condition, std::chrono::milliseconds deadline)
+{
+    return runUntil(condition, deadline);
+}
+
+void StudioProgram::pause(std::chrono::milliseconds duration)
+{
+    runFor(duration);
+}
+
+} // namespace vorlane::test
