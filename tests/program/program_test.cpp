@@ -46,8 +46,8 @@ bool eventually(const std::function<bool()> &condition, std::chrono::millisecond
     return true;
 }
 
-// Sends a ping to the receiver and answers how long the pong took, or nothing when none came within the deadline.
-std::optional<std::chrono::milliseconds> pongTime(QUdpSocket &udp, std::chrono::milliseconds deadline)
+// Sends a ping to the receiver; true when the pong comes within the deadline.
+bool pongWithin(QUdpSocket &udp, std::chrono::milliseconds deadline)
 {
     while (udp.hasPendingDatagrams())
         udp.receiveDatagram(); // a late answer to an earlier ping
@@ -55,12 +55,16 @@ std::optional<std::chrono::milliseconds> pongTime(QUdpSocket &udp, std::chrono::
     clock.start();
     udp.writeDatagram(QByteArray(1, '\x02'), QHostAddress::LocalHost, receiverPort);
     while (!clock.hasExpired(deadline.count())) {
-        if (udp.hasPendingDatagrams() || udp.waitForReadyRead(10)) {
-            if (udp.receiveDatagram().data() == "VORLANE_OK")
-                return std::chrono::milliseconds(clock.elapsed());
-        }
+        if ((udp.hasPendingDatagrams() || udp.waitForReadyRead(10)) && udp.receiveDatagram().data() == "VORLANE_OK")
+            return true;
     }
-    return std::nullopt;
+    return false;
+}
+
+// Binds udp to loopback and pings the receiver until it answers; false when it never does.
+bool receiverAnswers(QUdpSocket &udp)
+{
+    return udp.bind(QHostAddress::LocalHost, 0) && eventually([&] { return pongWithin(udp, 200ms); });
 }
 
 // One JSON object of that many distinct members, each with a value of 0, after the members given.
@@ -260,8 +264,7 @@ TEST_F(StudioProgramTest, ReceiverAnswersPingsAndLinkAcceptsAHelloWithTheStoredS
     start();
 
     QUdpSocket udp;
-    ASSERT_TRUE(udp.bind(QHostAddress::LocalHost, 0));
-    EXPECT_TRUE(eventually([&] { return pongTime(udp, 200ms).has_value(); })) << "no pong to a ping";
+    ASSERT_TRUE(receiverAnswers(udp)) << "no pong to a ping";
 
     // The secret is stored before the link's port opens.
     QTcpSocket tcp;
@@ -289,8 +292,7 @@ TEST_F(StudioProgramTest, LinesThatAreCostlyToReadLeaveThePongOnTime)
 {
     start();
     QUdpSocket udp;
-    ASSERT_TRUE(udp.bind(QHostAddress::LocalHost, 0));
-    ASSERT_TRUE(eventually([&] { return pongTime(udp, 200ms).has_value(); })) << "no pong to a ping";
+    ASSERT_TRUE(receiverAnswers(udp)) << "no pong to a ping";
     QTcpSocket phone;
     ASSERT_TRUE(sendHello(phone));
     ASSERT_TRUE(readLine(phone, 10s)) << "no answer to the hello";
@@ -312,7 +314,7 @@ TEST_F(StudioProgramTest, LinesThatAreCostlyToReadLeaveThePongOnTime)
         stranger.write(hello.bytes);
         while (stranger.bytesToWrite() > 0 && stranger.waitForBytesWritten(1000)) {
         } // until all is out, or the studio has hung up
-        EXPECT_TRUE(pongTime(udp, 1s)) << "no pong within 1 s";
+        EXPECT_TRUE(pongWithin(udp, 1s)) << "no pong within 1 s";
     }
 
     // The linked phone answers the studio's first request (the layer list, or a ping) with an object that holds
@@ -321,7 +323,7 @@ TEST_F(StudioProgramTest, LinesThatAreCostlyToReadLeaveThePongOnTime)
     phone.write(objectWithMembers(R"("ok":true,"layers":[])", 80'000) + '\n');
     while (phone.bytesToWrite() > 0 && phone.waitForBytesWritten(1000)) {
     }
-    EXPECT_TRUE(pongTime(udp, 1s)) << "no pong within 1 s";
+    EXPECT_TRUE(pongWithin(udp, 1s)) << "no pong within 1 s";
     // The answer was read, not taken as a broken link.
     phone.waitForDisconnected(500);
     EXPECT_EQ(phone.state(), QAbstractSocket::ConnectedState);
@@ -340,7 +342,7 @@ TEST_F(StudioProgramTest, SecondStudioReportsItsReceiverCannotBindAndLeavesTheDa
 
     QUdpSocket udp;
     ASSERT_TRUE(udp.bind(QHostAddress::LocalHost, 0));
-    EXPECT_TRUE(pongTime(udp, 1s));
+    EXPECT_TRUE(pongWithin(udp, 1s));
     EXPECT_TRUE(waitForOutput(*studio_, firstOutput, "ping from 127.0.0.1:" + QByteArray::number(udp.localPort())));
     second_->waitForReadyRead(200);
     secondOutput += second_->readAll();
@@ -356,7 +358,7 @@ TEST_F(StudioProgramTest, SecondStudioReportsItsReceiverCannotBindAndLeavesTheDa
     studio_ = launch(home_.path(), true);
     QByteArray restartedOutput;
     EXPECT_TRUE(waitForOutput(*studio_, restartedOutput, "receiver listening on UDP 47820"));
-    EXPECT_TRUE(pongTime(udp, 1s));
+    EXPECT_TRUE(pongWithin(udp, 1s));
 }
 
 TEST_F(StudioProgramTest, RememberedFrameIsReplacedByTheCentredOneAtTheNextLaunch)
