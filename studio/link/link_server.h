@@ -70,8 +70,8 @@ public:
     // Whether sender is the trusted phone; an IPv4 address and its IPv4-mapped IPv6 form are the same sender.
     bool isTrustedSender(const QHostAddress &sender) const;
 
-    // The requests whose line has gone out and whose reply has not come: at most one while requests go out one at
-    // a time, and none once a request has failed.
+    // The requests whose line has gone out and whose reply has not come yet: at most one, as requests go out one at
+    // a time. A request that failed or timed out leaves none behind.
     std::size_t waitingReplies() const { return pending_.size(); }
 
     // Finds the LAN address, loads or makes the pairing secret, listens, and then announces the link state. Does

@@ -117,7 +117,8 @@ TEST_F(LinkServerTest, BrokenFirstLinesCloseTheConnectionWithoutAReply)
         // Before its hello has passed, a connection may send no more than a hello needs.
         helloWithMany(secret(), 80'000, 0),
         QByteArray(2 * 1024 * 1024, ' '),
-        R"({"cmd":"hello","secret":")" + secret() + R"(","device":")" + QByteArray(LinkServer::longestHello, 'd') + "\"}\n",
+        R"({"cmd":"hello","secret":")" + secret() + R"(","device":")" + QByteArray(LinkServer::longestHello, 'd')
+            + "\"}\n",
         helloWithMany(secret(), 0, 1'500), // short enough, but nested far too deep to be read
     };
     for (const QByteArray &bytes : firstBytes) {
