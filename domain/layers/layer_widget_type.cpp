@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <ostream>
 
 namespace vorlane {
 
@@ -36,6 +37,16 @@ const WidgetTypeInfo &infoFor(LayerWidgetType type)
 std::string_view layerWidgetTypeName(LayerWidgetType type)
 {
     return infoFor(type).name;
+}
+
+std::string toString(LayerWidgetType type)
+{
+    return "LayerWidgetType." + std::string(layerWidgetTypeName(type));
+}
+
+std::ostream &operator<<(std::ostream &out, LayerWidgetType type)
+{
+    return out << toString(type);
 }
 
 std::optional<LayerWidgetType> layerWidgetTypeFromName(std::string_view text)

@@ -3,6 +3,15 @@
 #include <QLoggingCategory>
 #include <QUdpSocket>
 
+#if defined(__APPLE__)
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <deque>
@@ -237,15 +246,57 @@ void KeyInjectorService::setTrustedSender(SenderCheck trustedSender)
     trustedSender_ = std::move(trustedSender);
 }
 
+namespace {
+
+// Binds the receiver's socket so that no other socket can bind its port beside it and take the phone's datagrams:
+// a second studio fails to start its receiver instead. A UDP port keeps no state once closed, so a restarted studio
+// binds again at once. Answers why the bind failed, or nothing.
+std::optional<QString> bindReceiverSocket(QUdpSocket &socket, const QHostAddress &address, quint16 port)
+{
+#if defined(__APPLE__)
+    // Qt's reuse hint sets port reuse on a UDP socket here, which lets a second socket share the port. Address reuse
+    // alone is set by hand.
+    bool isIPv4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&isIPv4);
+    if (!isIPv4)
+        return QStringLiteral("the receiver listens on IPv4 addresses only");
+    const int descriptor = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (descriptor < 0)
+        return qt_error_string(errno);
+    const int on = 1;
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(port);
+    local.sin_addr.s_addr = htonl(ipv4);
+    if (::setsockopt(descriptor, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0
+        || ::bind(descriptor, reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0) {
+        const QString reason = qt_error_string(errno);
+        ::close(descriptor);
+        return reason;
+    }
+    if (!socket.setSocketDescriptor(descriptor, QAbstractSocket::BoundState)) {
+        ::close(descriptor);
+        return socket.errorString();
+    }
+    return std::nullopt;
+#else
+    // Without any reuse option: on Linux, address reuse on both sockets lets two UDP sockets share a port.
+    if (!socket.bind(address, port, QAbstractSocket::DontShareAddress))
+        return socket.errorString();
+    return std::nullopt;
+#endif
+}
+
+} // namespace
+
 QCoro::Task<> KeyInjectorService::start()
 {
     auto stopping = stop();
     co_await stopping;
 
     auto *socket = new QUdpSocket(this);
-    // Address reuse lets a restart bind again at once; port sharing stays off.
-    if (!socket->bind(address_, port_, QAbstractSocket::ReuseAddressHint)) {
-        const QString reason = QStringLiteral("cannot listen on UDP port %1: %2").arg(port_).arg(socket->errorString());
+    if (const std::optional<QString> failure = bindReceiverSocket(*socket, address_, port_)) {
+        const QString reason = QStringLiteral("cannot listen on UDP port %1: %2").arg(port_).arg(*failure);
         delete socket;
         // Logged here as well: the application starts the receiver without waiting for it.
         qCWarning(lcInjector).noquote() << reason;

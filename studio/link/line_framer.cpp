@@ -21,8 +21,8 @@ void LineFramer::append(QByteArrayView bytes)
         tail_ += bytes.size();
     else
         tail_ = std::distance(bytes.rbegin(), reversed);
-    if (tail_ > maxLineBytes)
-        throw StreamError("the phone sent more than 1 MiB without a line ending");
+    if (tail_ > lineLimit_)
+        throw StreamError("the phone sent more than " + limitText() + " without a line ending");
 }
 
 void LineFramer::skipLineFeedAfterCarriageReturn()
@@ -86,11 +86,21 @@ void LineFramer::discardCompleteLines()
 
 std::string LineFramer::checked(QByteArrayView line) const
 {
-    if (line.size() > maxLineBytes)
-        throw StreamError("the phone sent a line longer than 1 MiB");
+    if (line.size() > lineLimit_)
+        throw StreamError("the phone sent a line longer than " + limitText());
     if (!line.isValidUtf8())
         throw StreamError("the phone sent bytes that are not valid UTF-8");
     return std::string(line.data(), static_cast<std::size_t>(line.size()));
+}
+
+std::string LineFramer::limitText() const
+{
+    constexpr qsizetype kib = 1024;
+    if (lineLimit_ % (kib * kib) == 0)
+        return std::to_string(lineLimit_ / (kib * kib)) + " MiB";
+    if (lineLimit_ % kib == 0)
+        return std::to_string(lineLimit_ / kib) + " KiB";
+    return std::to_string(lineLimit_) + " bytes";
 }
 
 void LineFramer::compact()

@@ -13,11 +13,12 @@ constexpr qint64 readChunk = 64 * 1024;
 
 } // namespace
 
-LinkConnection::LinkConnection(QTcpSocket *socket, QObject *parent)
+LinkConnection::LinkConnection(QTcpSocket *socket, qsizetype lineLimit, QObject *parent)
     : QObject(parent)
     , socket_(socket)
     , peerAddress_(socket->peerAddress())
 {
+    framer_.setLineLimit(lineLimit);
     socket_->setParent(this);
     connect(socket_, &QTcpSocket::readyRead, this, [this] {
         pull();
@@ -74,6 +75,11 @@ LinkConnection::Read LinkConnection::next()
 void LinkConnection::discardCompleteLines()
 {
     framer_.discardCompleteLines();
+}
+
+void LinkConnection::setLineLimit(qsizetype bytes)
+{
+    framer_.setLineLimit(bytes);
 }
 
 void LinkConnection::writeLine(const std::string &text)

@@ -18,8 +18,8 @@ namespace vorlane {
 class LinkConnection : public QObject {
     Q_OBJECT
 public:
-    // Takes ownership of the socket.
-    LinkConnection(QTcpSocket *socket, QObject *parent);
+    // Takes ownership of the socket. Lines longer than lineLimit bytes break the stream.
+    LinkConnection(QTcpSocket *socket, qsizetype lineLimit, QObject *parent);
 
     struct Read {
         enum class Status {
@@ -35,6 +35,9 @@ public:
 
     // Drops the complete lines received so far and not taken.
     void discardCompleteLines();
+
+    // Changes the line limit for the line being received and those after it.
+    void setLineLimit(qsizetype bytes);
 
     // Writes one line (the text and one LF) and flushes it to the system. Throws LinkSocketError when the socket
     // is no longer connected or refuses the bytes.

@@ -2,6 +2,7 @@
 
 #include "domain/errors.h"
 #include "domain/json_reader.h"
+#include "domain/json_text.h"
 #include "studio/link/lan_address.h"
 #include "studio/link/link_connection.h"
 #include "studio/link/link_exception.h"
@@ -253,6 +254,7 @@ QCoro::Task<Json> LinkServer::rawCall(Json request)
     }
     QTimer deadline;
     deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
     connect(&deadline, &QTimer::timeout, this, [this, entry] { expire(entry); });
     deadline.start(timings_.replyTimeout);
     Json reply = co_await entry->wait();
@@ -278,7 +280,7 @@ void LinkServer::acceptConnections()
 {
     while (server_ && server_->hasPendingConnections()) {
         QTcpSocket *socket = server_->nextPendingConnection();
-        auto *connection = new LinkConnection(socket, this);
+        auto *connection = new LinkConnection(socket, longestHello, this);
         greeting_.insert(connection);
         greet(connection);
     }
@@ -290,7 +292,7 @@ QCoro::Task<> LinkServer::greet(LinkConnection *connection)
     const QString peer = addressText(connection->peerAddress());
     try {
         std::optional<std::string> hello;
-        const QDeadlineTimer deadline(timings_.helloTimeout);
+        const QDeadlineTimer deadline(timings_.helloTimeout, Qt::PreciseTimer);
         while (!hello) {
             LinkConnection::Read read = connection->next();
             if (read.status == Status::line) {
@@ -316,6 +318,7 @@ QCoro::Task<> LinkServer::greet(LinkConnection *connection)
                 connect(connection, &LinkConnection::readable, this, [woken] { woken->succeed(true); });
             QTimer clock;
             clock.setSingleShot(true);
+            clock.setTimerType(Qt::PreciseTimer);
             connect(&clock, &QTimer::timeout, this, [woken] { woken->succeed(false); });
             clock.start(remaining);
             const bool readable = co_await woken->wait();
@@ -331,8 +334,8 @@ QCoro::Task<> LinkServer::greet(LinkConnection *connection)
         }
 
         // The line is not quoted in any message: it may hold a secret.
-        const Json message = Json::parse(*hello, nullptr, false);
-        if (message.is_discarded() || !message.is_object()) {
+        const Json message = parseJson(*hello, "The hello");
+        if (!message.is_object()) {
             qCInfo(lcLink).noquote() << "the first line from" << peer << "is not a JSON object";
             finishGreeting(connection);
             co_return;
@@ -384,6 +387,7 @@ void LinkServer::adopt(LinkConnection *connection, std::optional<QString> device
     deviceName_ = std::move(deviceName);
     trustedPhone_ = connection->peerAddress();
     ++linkSerial_;
+    connection->setLineLimit(LineFramer::maxLineBytes);
     lineReader_ = connect(connection, &LinkConnection::readable, this, [this, connection] {
         readReplies(connection);
     });
@@ -428,13 +432,14 @@ void LinkServer::deliverReply(const std::string &line)
         return;
     const std::shared_ptr<Reply> entry = std::move(pending_.front());
     pending_.pop_front();
-    Json reply = Json::parse(line, nullptr, false);
-    if (reply.is_discarded())
-        entry->fail(std::make_exception_ptr(FormatError("The phone's reply is not valid JSON.")));
-    else if (!reply.is_object())
-        entry->fail(std::make_exception_ptr(FormatError("The phone's reply is not a JSON object.")));
-    else
+    try {
+        Json reply = parseJson(line, "The phone's reply");
+        if (!reply.is_object())
+            throw FormatError("The phone's reply is not a JSON object.");
         entry->succeed(std::move(reply));
+    } catch (const FormatError &) {
+        entry->fail(std::current_exception());
+    }
 }
 
 void LinkServer::onLinkDropped(LinkConnection *connection)
@@ -474,6 +479,7 @@ void LinkServer::startHeartbeat()
 {
     if (!heartbeat_) {
         heartbeat_ = new QTimer(this);
+        heartbeat_->setTimerType(Qt::PreciseTimer);
         connect(heartbeat_, &QTimer::timeout, this, &LinkServer::onHeartbeat);
     }
     heartbeat_->start(timings_.pingInterval);
@@ -527,7 +533,7 @@ void LinkServer::forget(const std::shared_ptr<Reply> &entry)
 std::shared_ptr<LinkServer::Turn> LinkServer::pause(std::chrono::milliseconds duration)
 {
     auto done = std::make_shared<Turn>(this);
-    QTimer::singleShot(duration, this, [done] { done->succeed({}); });
+    QTimer::singleShot(duration, Qt::PreciseTimer, this, [done] { done->succeed({}); });
     return done;
 }
 

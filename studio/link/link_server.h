@@ -39,6 +39,9 @@ class LinkServer : public QObject {
     Q_OBJECT
 public:
     static constexpr quint16 linkPort = 47822;
+    // The longest line a connection may send before its hello has passed: a hello is a few dozen bytes, and a
+    // stranger's line must not cost the studio more than that to read.
+    static constexpr qsizetype longestHello = 4 * 1024;
 
     // The studio's server: every IPv4 interface, linkPort, the studio's timings.
     explicit LinkServer(QObject *parent = nullptr);
@@ -66,6 +69,10 @@ public:
     std::optional<QHostAddress> trustedPhoneAddress() const { return trustedPhone_; }
     // Whether sender is the trusted phone; an IPv4 address and its IPv4-mapped IPv6 form are the same sender.
     bool isTrustedSender(const QHostAddress &sender) const;
+
+    // The requests whose line has gone out and whose reply has not come yet: at most one, as requests go out one at
+    // a time. A request that failed or timed out leaves none behind.
+    std::size_t waitingReplies() const { return pending_.size(); }
 
     // Finds the LAN address, loads or makes the pairing secret, listens, and then announces the link state. Does
     // nothing while listening already. Fails when the server cannot listen.

@@ -310,7 +310,7 @@ const WidgetTypeCase widgetTypeCases[] = {
     {LayerWidgetType::trackpad, "trackpad", {2, 2}},
 };
 
-TEST(LayerWidgetTypes, NamesSpansAndJson)
+TEST(LayerWidgetTypes, NamesTextFormsSpansAndJson)
 {
     for (std::size_t index = 0; index < std::size(widgetTypeCases); ++index) {
         const WidgetTypeCase &entry = widgetTypeCases[index];
@@ -318,6 +318,9 @@ TEST(LayerWidgetTypes, NamesSpansAndJson)
         EXPECT_EQ(static_cast<std::size_t>(entry.type), index);
         EXPECT_EQ(layerWidgetTypeName(entry.type), entry.name);
         EXPECT_EQ(layerWidgetTypeFromName(entry.name), entry.type);
+        const std::string textForm = "LayerWidgetType." + std::string(entry.name);
+        EXPECT_EQ(toString(entry.type), textForm);
+        EXPECT_EQ(testing::PrintToString(entry.type), textForm); // what a failing check shows
         EXPECT_EQ(defaultSpan(entry.type), entry.span);
 
         Json widget = Json::parse(R"({"label":"","action":{"type":"noop"}})");

@@ -178,5 +178,33 @@ TEST_F(LayerCommandsTest, GetLayerRefusesAMissingOrNewerDefinition)
     EXPECT_TRUE(server->isLinked());
 }
 
+// A getLayer reply holding one widget whose "params" are the JSON text given.
+QByteArray layerReplyWithParams(const QByteArray &params)
+{
+    return R"({"ok":true,"definition":{"schemaVersion":2,"id":"w","displayName":"W","columns":1,"rows":1,)"
+           R"("keys":[{"label":"A","action":{"type":"noop"},"params":)" + params + "}]}}";
+}
+
+TEST_F(LayerCommandsTest, GetLayerKeepsTheParamsOfAWideWidgetAndRefusesADeepOneWithoutLosingTheLink)
+{
+    QByteArray wide = "{";
+    for (int member = 60'000; member > 0; --member)
+        wide += "\"p" + QByteArray::number(member) + "\":" + (member % 2 ? "2" : "2.0") + (member > 1 ? "," : "}");
+    auto [wideLine, wideTask] = exchange(server->getLayer(QStringLiteral("w")), layerReplyWithParams(wide));
+    const LayerDefinition layer = await(std::move(wideTask));
+    ASSERT_EQ(layer.keys.size(), 1u);
+    EXPECT_EQ(QByteArray::fromStdString(layer.keys[0].toJson()["params"].dump()), wide);
+
+    const int levels = 100'000;
+    auto [deepLine, deepTask] = exchange(server->getLayer(QStringLiteral("w")),
+        layerReplyWithParams(R"({"deep":)" + QByteArray(levels, '[') + QByteArray(levels, ']') + "}"));
+    EXPECT_STREQ(failureOf<FormatError>(std::move(deepTask)).what(),
+                 "The phone's reply nests arrays and objects more than 128 levels deep.");
+
+    EXPECT_TRUE(server->isLinked());
+    auto [line, task] = exchange(server->setActiveLayer(QStringLiteral("w")), R"({"ok":true})");
+    EXPECT_EQ(await(std::move(task))["ok"], true);
+}
+
 } // namespace
 } // namespace vorlane

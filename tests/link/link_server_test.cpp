@@ -35,6 +35,9 @@ const QByteArray refusal = R"({"ok":false,"error":"bad_secret"})";
 
 TEST_F(LinkServerTest, HelloLinksThePhoneWithOrWithoutADeviceName)
 {
+    // A device name that makes the hello (its secret has 16 characters) exactly as long as a hello may be.
+    const QByteArray shortest = R"({"cmd":"hello","secret":"0123456789abcdef","device":""})";
+    const QByteArray padding(LinkServer::longestHello - shortest.size(), 'd');
     struct Case {
         const char *name;
         QByteArray hello; // "SECRET" stands for the server's secret
@@ -45,6 +48,8 @@ TEST_F(LinkServerTest, HelloLinksThePhoneWithOrWithoutADeviceName)
          QStringLiteral("Ana’s phone")},
         {"no device, keys in another order", R"({"secret":"SECRET","cmd":"hello"})", std::nullopt},
         {"null device and an unknown key", R"({"cmd":"hello","secret":"SECRET","device":null,"v":2})", std::nullopt},
+        {"as long as a hello may be", R"({"cmd":"hello","secret":"SECRET","device":")" + padding + R"("})",
+         QString::fromLatin1(padding)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,6 +95,16 @@ TEST_F(LinkServerTest, WrongHellosAreRefusedWithBadSecretAndClosed)
     EXPECT_TRUE(changes.empty());
 }
 
+// A hello with the right secret and more after it: members, or arrays nested in one another.
+QByteArray helloWithMany(const QByteArray &secret, int members, int nesting)
+{
+    QByteArray hello = R"({"cmd":"hello","secret":")" + secret + '"';
+    for (int member = 0; member < members; ++member)
+        hello += ",\"m" + QByteArray::number(member) + "\":0";
+    hello += R"(,"deep":)" + QByteArray(nesting, '[') + QByteArray(nesting, ']') + "}\n";
+    return hello;
+}
+
 TEST_F(LinkServerTest, BrokenFirstLinesCloseTheConnectionWithoutAReply)
 {
     startServer();
@@ -99,9 +114,15 @@ TEST_F(LinkServerTest, BrokenFirstLinesCloseTheConnectionWithoutAReply)
         "\n",
         "{\"cmd\":\"hello\",\"secret\":\"\xC3\x28\"}\n", // not UTF-8
         "{\"cmd\":\"hel",                            // the phone closes in the middle of its hello
+        // Before its hello has passed, a connection may send no more than a hello needs.
+        helloWithMany(secret(), 80'000, 0),
+        QByteArray(2 * 1024 * 1024, ' '),
+        R"({"cmd":"hello","secret":")" + secret() + R"(","device":")" + QByteArray(LinkServer::longestHello, 'd')
+            + "\"}\n",
+        helloWithMany(secret(), 0, 1'500), // short enough, but nested far too deep to be read
     };
     for (const QByteArray &bytes : firstBytes) {
-        SCOPED_TRACE(bytes.toStdString());
+        SCOPED_TRACE(bytes.left(60).toStdString());
         FakePhone phone;
         ASSERT_TRUE(phone.connectTo(server->serverPort()));
         phone.send(bytes);
@@ -383,6 +404,76 @@ TEST_F(LinkServerTest, RequestThatCannotBeWrittenFailsWithTheSocketsError)
     EXPECT_EQ(next.readLine(), R"({"cmd":"deleteLayer","id":"b"})");
     next.sendLine(R"({"ok":true,"id":"b"})");
     EXPECT_EQ(await(std::move(request))["id"], "b");
+}
+
+TEST_F(LinkServerTest, RequestWhoseWriteFailsLeavesNoEntryWaitingForAReply)
+{
+    startServer();
+    FakePhone phone;
+    link(phone);
+    // The studio's end breaks without the server hearing of it yet, as when a failure first shows on a write.
+    QTcpSocket *studioEnd = nullptr;
+    for (QTcpSocket *socket : server->findChildren<QTcpSocket *>()) {
+        if (socket->peerPort() == phone.socket.localPort())
+            studioEnd = socket;
+    }
+    ASSERT_NE(studioEnd, nullptr);
+    studioEnd->blockSignals(true);
+    studioEnd->abort();
+
+    failureOf<LinkSocketError>(server->deleteLayer("a"));
+    // An entry left behind would take the reply meant for the next request.
+    EXPECT_EQ(server->waitingReplies(), 0u);
+}
+
+TEST_F(LinkServerTest, StudioTimingsLetNoWaitEndEarly)
+{
+    // The studio's own timings, not the shortened ones of the other tests. Each bound is measured from a moment
+    // before the studio starts its wait, so a wait that ends early shows.
+    startServer(LinkTimings{});
+    using Clock = std::chrono::steady_clock;
+    const auto since = [](Clock::time_point from) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - from);
+    };
+    // A coarse timer of whole seconds ends on a whole second of the monotonic clock, earlier than asked when its end
+    // falls in the first half of a second. Starting the waits just after a whole second makes such a timer end
+    // early on every run rather than on one run in two.
+    const auto intoSecond =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()) % 1000ms;
+    runFor((1100ms - intoSecond) % 1000ms);
+
+    FakePhone silent;
+    std::optional<std::chrono::milliseconds> silentFor;
+    QObject::connect(&silent.socket, &QTcpSocket::disconnected, &silent.socket,
+                     [&, connecting = Clock::now()] { silentFor = since(connecting); });
+    ASSERT_TRUE(silent.connectTo(server->serverPort()));
+
+    FakePhone phone;
+    ASSERT_TRUE(phone.connectTo(server->serverPort()));
+    const Clock::time_point helloSent = Clock::now();
+    phone.sendLine(helloLine(secret()));
+    EXPECT_EQ(phone.readLine(), expectedWelcome());
+    EXPECT_EQ(phone.readLine(6s), R"({"cmd":"ping"})");
+    const std::chrono::milliseconds firstPing = since(helloSent);
+    ASSERT_TRUE(phone.waitForClose(6s)); // the ping is left unanswered
+    const std::chrono::milliseconds pingGivenUp = since(helloSent);
+    ASSERT_TRUE(runUntil([&] { return silentFor.has_value(); }, 2s));
+
+    EXPECT_GE(firstPing, 5s);
+    EXPECT_LT(firstPing, 6s);
+    EXPECT_GE(pingGivenUp, 10s); // the ping's 5 s and its reply's 5 s
+    EXPECT_LT(pingGivenUp, 11s);
+    EXPECT_GE(*silentFor, 10s);
+    EXPECT_LT(*silentFor, 11s);
+
+    FakePhone unlinked;
+    link(unlinked);
+    const Clock::time_point unlinking = Clock::now();
+    auto dropped = server->dropLink();
+    EXPECT_EQ(unlinked.readLine(), R"({"cmd":"unlink"})");
+    ASSERT_TRUE(unlinked.waitForClose());
+    EXPECT_GE(since(unlinking), 150ms);
+    await(std::move(dropped));
 }
 
 TEST_F(LinkServerTest, AnsweredPingsKeepTheLinkWhateverTheySay)

@@ -14,21 +14,21 @@ namespace vorlane::test {
 
 using namespace std::chrono_literals;
 
-namespace {
-
-// Whether another program holds one of the studio's ports on this machine.
-QString portTaken()
+QString portTaken(quint16 udpPort, quint16 tcpPort)
 {
+    const auto taken = [](const char *kind, quint16 port) {
+        return QStringLiteral("%1 port %2 is taken by another program on this machine (a studio already running?)")
+            .arg(QLatin1String(kind))
+            .arg(port);
+    };
     QTcpServer tcp;
-    if (!tcp.listen(QHostAddress::AnyIPv4, StudioProgram::linkPort))
-        return QStringLiteral("TCP port %1 is taken by another program").arg(StudioProgram::linkPort);
+    if (!tcp.listen(QHostAddress::AnyIPv4, tcpPort))
+        return taken("TCP", tcpPort);
     QUdpSocket udp;
-    if (!udp.bind(QHostAddress::AnyIPv4, StudioProgram::receiverPort))
-        return QStringLiteral("UDP port %1 is taken by another program").arg(StudioProgram::receiverPort);
+    if (!udp.bind(QHostAddress::AnyIPv4, udpPort, QAbstractSocket::DontShareAddress))
+        return taken("UDP", udpPort);
     return {};
 }
-
-} // namespace
 
 StudioProgram::StudioProgram()
 {

@@ -85,4 +85,8 @@ private:
     PhoneLayers layers_{phone_};
 };
 
+// Why the studio cannot have its ports on this machine: the first of them that another program holds, in a plain
+// sentence; an empty text when both are free. Each is bound the way the studio binds it, and let go at once.
+QString portTaken(quint16 udpPort = StudioProgram::receiverPort, quint16 tcpPort = StudioProgram::linkPort);
+
 } // namespace vorlane::test
