@@ -1,19 +1,12 @@
 #include "studio/ui/glyph_icon_engine.h"
 
-#include "studio/ui/studio_colors.h"
+#include "studio/ui/theme.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
 
 namespace vorlane {
-
-namespace {
-
-// Content of a disabled control, as the theme draws disabled text.
-constexpr double disabledOpacity = 0.38;
-
-} // namespace
 
 GlyphIconEngine::GlyphIconEngine(IconGlyph glyph, QRgb color)
     : glyph(glyph)
@@ -23,7 +16,9 @@ GlyphIconEngine::GlyphIconEngine(IconGlyph glyph, QRgb color)
 
 void GlyphIconEngine::paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State)
 {
-    const QRgb shown = mode == QIcon::Disabled ? withOpacity(color, disabledOpacity) : color;
+    // A disabled glyph looks like disabled text, whatever its colour while enabled: a faded filled-button glyph
+    // would vanish on the disabled fill.
+    const QRgb shown = mode == QIcon::Disabled ? withOpacity(darkScheme.onSurface, disabledContentOpacity) : color;
     paintIcon(*painter, rect, glyph, std::min(rect.width(), rect.height()), argbColor(shown),
               painter->layoutDirection());
 }

@@ -7,7 +7,7 @@
 namespace vorlane {
 
 // Draws one icon-font glyph as a QIcon at whatever size a widget asks for, in a fixed colour; disabled icons
-// are drawn at the theme's disabled opacity.
+// are drawn in the theme's colour of disabled content.
 class GlyphIconEngine : public QIconEngine {
 public:
     GlyphIconEngine(IconGlyph glyph, QRgb color);

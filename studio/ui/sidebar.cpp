@@ -146,12 +146,7 @@ QWidget *Sidebar::makeListArea()
 void Sidebar::setConfiguration(std::optional<QString> peerName, LayerList layerList, std::optional<QString> selectedId)
 {
     pill_->setPeerName(peerName);
-    if (newLayer_->isEnabled() != peerName.has_value()) {
-        newLayer_->setEnabled(peerName.has_value());
-        // A disabled glyph takes the colour of disabled text, as the label does, not a faded fill colour.
-        newLayer_->setIcon(glyphIcon(materialIcon(glyphs::add),
-                                     peerName ? filledButtonContent : darkScheme.onSurface));
-    }
+    newLayer_->setEnabled(peerName.has_value());
 
     if (layerList.isLoading()) {
         showTiles({}, std::nullopt);

@@ -144,8 +144,10 @@ TEST(UiIconTest, GlyphIconDrawsAtTheRequestedSizeAndDimsWhenDisabled)
     }
     EXPECT_EQ(maxNormal, 255);
     EXPECT_NEAR(maxDisabled, 97, 1); // 0.38 of full
-    // The centre of the plus sign is in the requested colour.
+    // The centre of the plus sign is in the requested colour; disabled, in the colour of disabled text, so that a
+    // filled button's glyph does not vanish on its disabled fill.
     EXPECT_TRUE(test::colorNear(normal.pixel(12, 12), 0xFF82D3E1, 2));
+    EXPECT_TRUE(test::colorNear(disabled.pixel(12, 12), withOpacity(darkScheme.onSurface, 0.38), 2));
 }
 
 } // namespace
