@@ -101,7 +101,9 @@ QSize SegmentedControl::sizeHint() const
 
 QSize SegmentedControl::minimumSizeHint() const
 {
-    return sizeHint();
+    // In a narrow column the segments give up their padding before a label is cut.
+    const int segmentPaddings = static_cast<int>(2 * segmentPadding);
+    return QSize((widestSegment() - segmentPaddings) * std::max(1, count()), controlHeight);
 }
 
 void SegmentedControl::paintEvent(QPaintEvent *)

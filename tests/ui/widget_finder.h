@@ -1,0 +1,70 @@
+#pragma once
+
+#include "studio/ui/form_field.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace vorlane::test {
+
+// The control of the form field captioned label that is shown in root, or null.
+template <typename Control = QWidget>
+Control *fieldControl(const QWidget &root, const QString &label)
+{
+    for (FormField *field : root.findChildren<FormField *>()) {
+        if (field->label() == label && field->isVisibleTo(&root))
+            return qobject_cast<Control *>(field->field());
+    }
+    return nullptr;
+}
+
+inline FormField *formField(const QWidget &root, const QString &label)
+{
+    for (FormField *field : root.findChildren<FormField *>()) {
+        if (field->label() == label && field->isVisibleTo(&root))
+            return field;
+    }
+    return nullptr;
+}
+
+// The shown button of root with that text, or null.
+inline QAbstractButton *buttonWithText(const QWidget &root, const QString &text)
+{
+    for (QAbstractButton *button : root.findChildren<QAbstractButton *>()) {
+        if (button->text() == text && button->isVisibleTo(&root))
+            return button;
+    }
+    return nullptr;
+}
+
+// The items a drop-down lists, in order.
+inline QStringList itemsOf(const QComboBox &combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo.count(); ++i)
+        items << combo.itemText(i);
+    return items;
+}
+
+// Picks text in a drop-down as a person does: opens its list with a click, moves to the item and presses Enter.
+inline void choose(QComboBox *combo, const QString &text)
+{
+    ASSERT_NE(combo, nullptr);
+    const int row = combo->findText(text);
+    ASSERT_GE(row, 0) << text.toStdString() << " is not listed";
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QAbstractItemView *list = combo->view();
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); })) << "the list did not open";
+    list->setCurrentIndex(list->model()->index(row, combo->modelColumn(), combo->rootModelIndex()));
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); })) << "the list did not close";
+}
+
+} // namespace vorlane::test
