@@ -26,7 +26,8 @@ CharacterLimitValidator::CharacterLimitValidator(QLineEdit *field, int limit)
     , previousCount(characterCount(field->text()))
 {
     field->setValidator(this);
-    connect(field, &QLineEdit::textChanged, this, [this](const QString &text) { previousCount = characterCount(text); });
+    connect(field, &QLineEdit::textChanged, this,
+            [this](const QString &text) { previousCount = characterCount(text); });
 }
 
 int CharacterLimitValidator::characterCount(const QString &text)

@@ -1,6 +1,7 @@
 #include "studio/ui/color_swatch_row.h"
 
 #include "studio/ui/studio_colors.h"
+#include "studio/ui/theme.h"
 #include "studio/ui/ui_icon.h"
 #include "studio/ui/wrap_layout.h"
 
@@ -21,8 +22,6 @@ constexpr std::int64_t themeDefaultGlyph = 0xE2B2;
 constexpr std::int64_t checkGlyph = 0xE156;
 constexpr double defaultFillOpacity = 0.08;
 constexpr QRgb unselectedDefaultGlyph = 0x8AFFFFFF; // white at 54 %
-constexpr double hoverOpacity = 0.08;
-constexpr double pressedOpacity = 0.12;
 constexpr int lightColourGray = 150; // above this a check is drawn dark, else light
 
 QSize itemSize(int index)
@@ -135,7 +134,8 @@ void ColorSwatchRow::paintEvent(QPaintEvent *)
             }
         }
         if (i == pressed || i == hovered) {
-            painter.setBrush(argbColor(withOpacity(colors::white, i == pressed ? pressedOpacity : hoverOpacity)));
+            const double state = i == pressed ? pressedStateOpacity : hoverStateOpacity;
+            painter.setBrush(argbColor(withOpacity(colors::white, state)));
             painter.drawEllipse(item);
         }
     }

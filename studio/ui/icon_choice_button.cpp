@@ -1,6 +1,7 @@
 #include "studio/ui/icon_choice_button.h"
 
 #include "studio/ui/studio_colors.h"
+#include "studio/ui/theme.h"
 #include "studio/ui/ui_icon.h"
 
 #include <QPainter>
@@ -15,8 +16,6 @@ constexpr double frameOpacity = 0.2;
 constexpr qreal glyphSize = 20;
 constexpr std::int64_t placeholderGlyph = 0xEE48;
 constexpr double placeholderOpacity = 0.5;
-constexpr double hoverOpacity = 0.08;
-constexpr double pressedOpacity = 0.12;
 
 } // namespace
 
@@ -49,7 +48,8 @@ void IconChoiceButton::paintEvent(QPaintEvent *)
     QPainterPath shape;
     shape.addRoundedRect(box, radius, radius);
     if (isDown() || hovered || hasFocus())
-        painter.fillPath(shape, argbColor(withOpacity(colors::white, isDown() ? pressedOpacity : hoverOpacity)));
+        painter.fillPath(shape,
+                         argbColor(withOpacity(colors::white, isDown() ? pressedStateOpacity : hoverStateOpacity)));
     painter.setPen(QPen(argbColor(withOpacity(colors::white, frameOpacity)), 1));
     painter.drawPath(shape);
     if (shown)

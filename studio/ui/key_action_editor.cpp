@@ -304,7 +304,8 @@ void KeyEditorPanel::addParameterEditors(QVBoxLayout *column)
     addTextField(columnOf(sliderPane_), QStringLiteral("Pixels per step"), QStringLiteral("24"), &KeyDraft::stepPx);
     columnOf(sliderPane_)->addSpacing(keyFieldGap);
     columnOf(sliderPane_)->addWidget(new SubHeader(QStringLiteral("Modifiers")));
-    addModifierChips(columnOf(sliderPane_), &KeyDraft::sliderModifiers)->setObjectName(QStringLiteral("sliderModifiers"));
+    addModifierChips(columnOf(sliderPane_), &KeyDraft::sliderModifiers)
+        ->setObjectName(QStringLiteral("sliderModifiers"));
     column->addWidget(sliderPane_);
 
     jogDialPane_ = newPane(nullptr);

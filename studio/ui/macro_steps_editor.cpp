@@ -101,7 +101,8 @@ MacroStepsEditor::Card MacroStepsEditor::makeCard(const MacroStepDraft &step)
 
 std::size_t MacroStepsEditor::indexOf(const QFrame *frame) const
 {
-    const auto found = std::find_if(cards.begin(), cards.end(), [frame](const Card &card) { return card.frame == frame; });
+    const auto found =
+        std::find_if(cards.begin(), cards.end(), [frame](const Card &card) { return card.frame == frame; });
     return static_cast<std::size_t>(found - cards.begin());
 }
 

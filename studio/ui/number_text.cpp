@@ -29,7 +29,8 @@ std::optional<std::int64_t> parseIntegerText(const QString &text)
 
 std::optional<double> parseDecimalText(const QString &text)
 {
-    static const QRegularExpression decimal(QStringLiteral("^[+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?$"));
+    static const QRegularExpression decimal(
+        QStringLiteral("^[+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?$"));
     const QString trimmed = text.trimmed();
     if (!decimal.match(trimmed).hasMatch())
         return std::nullopt;

@@ -20,8 +20,6 @@ constexpr std::int64_t checkGlyph = 0xE156;
 constexpr qreal checkSize = 18;
 constexpr qreal checkGap = 8;
 constexpr qreal segmentPadding = 12;
-constexpr double hoverOpacity = 0.08;
-constexpr double pressedOpacity = 0.12;
 
 } // namespace
 
@@ -123,7 +121,8 @@ void SegmentedControl::paintEvent(QPaintEvent *)
         if (i == current)
             painter.fillRect(area, argbColor(darkScheme.secondaryContainer));
         if (enabled && (i == pressed || i == hovered))
-            painter.fillRect(area, argbColor(withOpacity(darkScheme.onSurface, i == pressed ? pressedOpacity : hoverOpacity)));
+            painter.fillRect(area, argbColor(withOpacity(darkScheme.onSurface,
+                                                         i == pressed ? pressedStateOpacity : hoverStateOpacity)));
     }
     painter.restore();
 

@@ -295,7 +295,8 @@ TEST(KeyDraftTest, BuildsTheEditedKey)
 
 TEST(KeyDraftTest, PositionAndSubLabelComeFromTheKeyTheHostHoldsAtApply)
 {
-    const SmartKey opened = keyFrom(R"({"label": "K", "subLabel": "old", "action": {"type": "noop"}, "col": 0, "row": 0})");
+    const SmartKey opened =
+        keyFrom(R"({"label": "K", "subLabel": "old", "action": {"type": "noop"}, "col": 0, "row": 0})");
     const KeyDraft draft = KeyDraft::read(opened);
     SmartKey moved = opened.withPosition(2, std::nullopt);
     moved.subLabel = std::nullopt;

@@ -9,14 +9,15 @@
 #include "studio/ui/modifier_chips.h"
 #include "studio/ui/segmented_control.h"
 #include "tests/ui/ui_test_support.h"
-#include "tests/ui/widget_finder.h"
+#include "tests/ui/widget_driving.h"
 
+#include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
-#include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -27,7 +28,6 @@
 namespace vorlane {
 namespace {
 
-using namespace std::chrono_literals;
 using test::choose;
 using test::fieldControl;
 using test::itemsOf;
@@ -138,28 +138,8 @@ protected:
     // Presses the icon box and, once the picker is up, lets act answer it.
     void pickIcon(const std::function<void(IconPickerDialog &)> &act)
     {
-        bool acted = false;
-        QTimer driver;
-        driver.setInterval(10);
-        QObject::connect(&driver, &QTimer::timeout, [&] {
-            auto *dialog = qobject_cast<IconPickerDialog *>(QApplication::activeModalWidget());
-            if (acted || !dialog || !dialog->isVisible())
-                return;
-            acted = true;
-            act(*dialog);
-        });
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        QObject::connect(&deadline, &QTimer::timeout, [] {
-            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-                ADD_FAILURE() << "the picker did not close";
-                dialog->reject();
-            }
-        });
-        driver.start();
-        deadline.start(5s);
-        QTest::mouseClick(named<IconChoiceButton>(QStringLiteral("iconButton")), Qt::LeftButton);
-        EXPECT_TRUE(acted);
+        auto *box = named<IconChoiceButton>(QStringLiteral("iconButton"));
+        EXPECT_TRUE(test::answerModal<IconPickerDialog>([box] { QTest::mouseClick(box, Qt::LeftButton); }, act));
     }
 
     std::unique_ptr<QWidget> host;
@@ -387,6 +367,10 @@ TEST_F(KeyEditorPanelTest, SwatchesPickColoursOrTheThemeDefault)
     EXPECT_EQ(appliedKeys.back().labelColorValue, 0xFF00E5FF);
     EXPECT_EQ(background->selected(), 0xFF1F3B2F);
 
+    const QPoint themeDefault = content->itemRect(0).center();
+    QHelpEvent hover(QEvent::ToolTip, themeDefault, content->mapToGlobal(themeDefault));
+    QApplication::sendEvent(content, &hover);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Theme default"));
     QTest::mouseClick(content, Qt::LeftButton, {}, content->itemRect(0).center());
     apply();
     EXPECT_EQ(appliedKeys.back().labelColorValue, std::nullopt);

@@ -3,7 +3,7 @@
 #include "studio/ui/filter_chip.h"
 #include "studio/ui/key_name_combo_box.h"
 #include "studio/ui/modifier_chips.h"
-#include "tests/ui/widget_finder.h"
+#include "tests/ui/widget_driving.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -49,7 +49,10 @@ protected:
     QToolButton *removeButton(int n) const { return card(n)->findChild<QToolButton *>(); }
     KeyNameComboBox *keyOf(int n) const { return card(n)->findChild<KeyNameComboBox *>(); }
     ModifierChips *chipsOf(int n) const { return card(n)->findChild<ModifierChips *>(); }
-    QLineEdit *delayOf(int n) const { return test::fieldControl<QLineEdit>(*card(n), QStringLiteral("Delay after (ms)")); }
+    QLineEdit *delayOf(int n) const
+    {
+        return test::fieldControl<QLineEdit>(*card(n), QStringLiteral("Delay after (ms)"));
+    }
     void addStep() { QTest::mouseClick(test::buttonWithText(*editor, QStringLiteral("Add step")), Qt::LeftButton); }
 
     std::vector<MacroStepDraft> steps;

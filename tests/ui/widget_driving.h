@@ -6,11 +6,16 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
 
 namespace vorlane::test {
 
@@ -65,6 +70,37 @@ inline void choose(QComboBox *combo, const QString &text)
     list->setCurrentIndex(list->model()->index(row, combo->modelColumn(), combo->rootModelIndex()));
     QTest::keyClick(list, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); })) << "the list did not close";
+}
+
+// Runs open, which shows a modal dialog and waits for it (as exec() does), and once a dialog of type Dialog is up
+// lets act answer it. A dialog still open after the deadline fails the test and is dismissed. Answers whether act
+// ran.
+template <typename Dialog>
+bool answerModal(const std::function<void()> &open, const std::function<void(Dialog &)> &act,
+                 std::chrono::milliseconds deadline = std::chrono::seconds(5))
+{
+    bool acted = false;
+    QTimer driver;
+    driver.setInterval(10);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (acted || !dialog || !dialog->isVisible())
+            return;
+        acted = true;
+        act(*dialog);
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            ADD_FAILURE() << "the dialog did not close";
+            dialog->reject();
+        }
+    });
+    driver.start();
+    limit.start(deadline);
+    open();
+    return acted;
 }
 
 } // namespace vorlane::test
