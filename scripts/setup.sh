@@ -11,6 +11,7 @@ packages=(
   libx11-dev libxtst-dev libxi-dev libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool x11-utils iproute2 util-linux
+  libzbar-dev  # the tests read the pairing QR code back with zbar
 )
 
 missing=()

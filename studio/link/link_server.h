@@ -54,6 +54,8 @@ public:
     // The LAN address that the pairing code advertises. None until the pairing secret is known, so whoever sees a
     // host can also build the code; none as well when the machine has no usable IPv4 address.
     std::optional<QString> lanHost() const;
+    // Whether the pairing secret is known, so that the pairing URL can be built.
+    bool hasPairingSecret() const { return secret_.has_value(); }
     // The pairing URL. Throws std::logic_error before start() has set the secret.
     QString qrPayload() const;
     // The port the server listens on; 0 while it does not listen.

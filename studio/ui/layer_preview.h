@@ -1,24 +1,45 @@
 #pragma once
 
+#include "domain/layers/layer_definition.h"
 #include "studio/link/layer_summary.h"
+#include "studio/state/async_value.h"
+#include "studio/state/widget_ref.h"
 
+#include <QCoroTask>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
+
+class QBoxLayout;
+class QPushButton;
+class QStackedWidget;
 
 namespace vorlane {
 
+class ElidedLabel;
+class GridPreview;
+class LayersController;
+class TextLabel;
+
 // The main area while a layer of the phone is selected: the layer fetched from the phone and drawn read-only,
-// with the layer actions above it. (A stand-in until the pane is built.)
+// with the layer actions above it (Edit, Duplicate, Set active, Show or Hide, and Revert or Delete for a layer the
+// user made or changed). The actions are available whatever the fetch has come to.
+//
+// The layer is fetched when the pane is made, again when a later configuration names another layer or another
+// reload token, and on "Retry". The body keeps showing the last result (the grid or the error) until the newest
+// request answers; only before the first result does it show a progress indicator. A result of a request that a
+// newer one has replaced is dropped.
 class LayerPreviewPane : public QWidget {
     Q_OBJECT
 
 public:
+    // parent must be inside a provider scope.
     LayerPreviewPane(LayerSummary layer, int reloadToken, std::function<void()> onEdit,
                      std::function<void()> onRefresh, std::function<void()> onCleared, QWidget *parent = nullptr);
 
-    // The configuration of a later build of the shell: the layer is fetched again when its id or the reload token
-    // differs from the previous one.
+    // The configuration of a later build of the shell: the header follows the layer at once, and the layer is
+    // fetched again when its id or the reload token differs from the previous one.
     void setConfiguration(LayerSummary layer, int reloadToken, std::function<void()> onEdit,
                           std::function<void()> onRefresh, std::function<void()> onCleared);
 
@@ -26,11 +47,41 @@ public:
     int reloadToken() const { return reloadToken_; }
 
 private:
+    // An outlined button with a leading glyph and a tooltip, appended to row; a destructive one is red.
+    QPushButton *addActionButton(QBoxLayout *row, std::int64_t glyph, bool mirrored, const QString &label,
+                                 const QString &tooltip, bool destructive, void (LayerPreviewPane::*pressed)());
+    void build();
+    void load();
+    QCoro::Task<> fetch(quint64 request, QString id);
+    void showResult(const AsyncValue<LayerDefinition> &result);
+
+    LayersController &layers() const;
+    void duplicate();
+    void setActive();
+    void showOnPhone();
+    void hideOnPhone();
+    void confirmDelete();
+
+    WidgetRef ref_;
     LayerSummary layer_;
     int reloadToken_;
     std::function<void()> onEdit_;
     std::function<void()> onRefresh_;
     std::function<void()> onCleared_;
+    // Counts the fetches started; only the latest one's result is shown.
+    quint64 fetches_ = 0;
+
+    ElidedLabel *name_;
+    TextLabel *kind_;
+    QPushButton *showButton_ = nullptr;
+    QPushButton *hideButton_ = nullptr;
+    QPushButton *revertButton_ = nullptr;
+    QPushButton *deleteButton_ = nullptr;
+    QStackedWidget *body_;
+    QWidget *waiting_;
+    QWidget *failure_;
+    TextLabel *errorText_;
+    GridPreview *grid_;
 };
 
 } // namespace vorlane

@@ -4,6 +4,9 @@
 #include "studio/state/provider_scope.h"
 #include "studio/state/studio_providers.h"
 #include "studio/ui/app_shell.h"
+#include "studio/ui/link_pill.h"
+#include "studio/ui/pairing_view.h"
+#include "studio/ui/sidebar.h"
 #include "studio/vorlane_studio_app.h"
 #include "tests/support/fake_phone.h"
 #include "tests/support/temporary_support_directory.h"
@@ -176,8 +179,9 @@ TEST_F(StartUpTest, HomeIsBuiltFirstThenTheReceiverStartsThenTheListRefreshesThe
     ASSERT_NE(app, nullptr);
     auto *home = qobject_cast<AppShell *>(app->home());
     ASSERT_NE(home, nullptr);
-    EXPECT_EQ(home->linkText(), QStringLiteral("No phone linked"));
-    EXPECT_EQ(home->layersText(), QStringLiteral("No layers"));
+    EXPECT_EQ(home->sidebar()->linkPill()->statusText(), QStringLiteral("Not linked"));
+    EXPECT_EQ(home->sidebar()->listMessage(), QStringLiteral("Link your phone to see layers"));
+    EXPECT_NE(qobject_cast<PairingView *>(home->mainArea()), nullptr);
     EXPECT_EQ(view.window()->windowTitle(), QStringLiteral("Vorlane Studio"));
     EXPECT_EQ(QApplication::palette().color(QPalette::Window).rgba(), 0xFF121218u);
 }

@@ -1,0 +1,108 @@
+// The real program shows a layer of the phone that is selected in the sidebar: fetched from the phone and drawn
+// read-only, every kind of widget in its colours and with its icons. The screenshot is saved for a person to look
+// at.
+#include "tests/program/studio_program.h"
+
+#include <QColor>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+using namespace std::chrono_literals;
+using vorlane::test::StudioProgram;
+
+// A 5 by 3 layer with every kind of widget: keys with icons and with a label, a toggle, a slider, a jog dial, a
+// d-pad, a label and a trackpad.
+const QByteArray everyWidget =
+    R"({"schemaVersion":2,"id":"custom_1700000000000","displayName":"Studio desk","columns":5,"rows":3,"keys":[)"
+    R"({"type":"key","label":"Prev","action":{"type":"consumer","usageId":182},"backgroundColorValue":4280191205,)"
+    R"("icon":58814,"col":0,"row":0},)"
+    R"({"type":"key","label":"Play","action":{"type":"consumer","usageId":205},"backgroundColorValue":4282622023,)"
+    R"("icon":58571,"col":1,"row":0},)"
+    R"({"type":"key","label":"Next","action":{"type":"consumer","usageId":181},"backgroundColorValue":4280191205,)"
+    R"("icon":58813,"col":2,"row":0},)"
+    R"({"type":"slider","rowSpan":2,"label":"Vol","action":{"type":"noop"},"backgroundColorValue":4287505578,)"
+    R"("col":3,"row":0,"params":{"up":128,"down":129}},)"
+    R"({"type":"jogDial","rowSpan":2,"label":"Scrub","action":{"type":"noop"},"backgroundColorValue":4294675456,)"
+    R"("col":4,"row":0},)"
+    R"({"type":"toggle","label":"Mic","action":{"type":"keystroke","keyCode":16,"modifiers":1},)"
+    R"("backgroundColorValue":4293212469,"icon":58337,"col":0,"row":1},)"
+    R"({"type":"key","label":"Copy","action":{"type":"keystroke","keyCode":6,"modifiers":8},)"
+    R"("labelColorValue":4294961979,"col":1,"row":1},)"
+    R"({"type":"dpad","label":"","action":{"type":"noop"},"backgroundColorValue":4278225275,"col":2,"row":1,)"
+    R"("params":{"up":82,"down":81,"left":80,"right":79}},)"
+    R"({"type":"label","label":"MEDIA","action":{"type":"noop"},"labelColorValue":4286635754,"col":0,"row":2},)"
+    R"({"type":"trackpad","colSpan":3,"label":"PAD","action":{"type":"noop"},"backgroundColorValue":4281812815,)"
+    R"("col":1,"row":2},)"
+    R"({"type":"key","label":"Macro","action":{"type":"macro",)"
+    R"("steps":[{"keyCode":4,"modifiers":2,"delayAfterMs":40}]},"backgroundColorValue":4285353025,"col":4,"row":2}]})";
+
+// The key colours above, which the preview must show.
+constexpr QRgb keyColours[] = {0xFF1E88E5, 0xFF43A047, 0xFF8E24AA, 0xFFFB8C00, 0xFFE53935,
+                               0xFF00897B, 0xFF37474F, 0xFF6D4C41};
+
+constexpr QRgb sidebarColour = 0xFF0B0B12;
+constexpr int sidebarWidth = 240;
+
+// The height of the menu bar over the window's content: the first row whose left edge is the sidebar.
+int menuBarHeight(const QImage &shot)
+{
+    for (int y = 0; y < shot.height(); ++y) {
+        if (shot.pixel(4, y) == sidebarColour)
+            return y;
+    }
+    return -1;
+}
+
+// The number of pixels of the main area within a few steps of the colour in every channel: the keycap's gradient
+// runs from the colour to 10 % towards white.
+int pixelsOf(const QImage &shot, QRgb colour, int top)
+{
+    int count = 0;
+    for (int y = top; y < shot.height(); ++y) {
+        for (int x = sidebarWidth; x < shot.width(); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            const auto near = [](int value, int c) { return value >= c - 3 && value <= c + (255 - c) / 10 + 3; };
+            count += near(qRed(p), qRed(colour)) && near(qGreen(p), qGreen(colour)) && near(qBlue(p), qBlue(colour));
+        }
+    }
+    return count;
+}
+
+TEST(LayerPreviewProgramTest, ALayerSelectedInTheSidebarIsFetchedAndDrawn)
+{
+    StudioProgram studio;
+    if (const QString reason = studio.start(); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    studio.layers().add(everyWidget, true);
+    ASSERT_TRUE(studio.linkPhone());
+    // Linking refreshes the list; the one layer becomes the first tile.
+    ASSERT_TRUE(StudioProgram::waitFor([&] {
+        return std::ranges::count(studio.phone().commands(), QStringLiteral("listLayers")) > 0;
+    }));
+    StudioProgram::pause(500ms);
+    const QImage before = studio.screenshot();
+    StudioProgram::save(before, QStringLiteral("layer-preview-before"));
+    const int menuBar = menuBarHeight(before);
+    ASSERT_GE(menuBar, 0) << "no sidebar in the window";
+
+    // The first tile: below the sidebar's header (20 + 40 + 12), the link pill (37), a gap of 20, the section
+    // header (28) and a gap of 4, half a tile (50) down.
+    studio.click(QPoint(sidebarWidth / 2, menuBar + 72 + 37 + 20 + 28 + 4 + 25));
+    ASSERT_TRUE(StudioProgram::waitFor([&] {
+        return std::ranges::count(studio.phone().commands(), QStringLiteral("getLayer")) > 0;
+    })) << "selecting the tile fetched nothing";
+    EXPECT_EQ(studio.phone().requestLines().back(), R"({"cmd":"getLayer","id":"custom_1700000000000"})");
+    StudioProgram::pause(700ms);
+
+    const QImage shot = studio.screenshot();
+    StudioProgram::save(shot, QStringLiteral("layer-preview"));
+    for (const QRgb colour : keyColours)
+        EXPECT_GT(pixelsOf(shot, colour, menuBar), 1000) << std::hex << colour;
+}
+
+} // namespace
