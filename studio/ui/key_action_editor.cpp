@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
-#include <QTextBlock>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtMath>
@@ -56,8 +55,12 @@ struct TypeChoice {
     LayerWidgetType type;
 };
 constexpr TypeChoice typeChoices[] = {
-    {"Key", LayerWidgetType::key},         {"Slider", LayerWidgetType::slider}, {"Jog dial", LayerWidgetType::jogDial},
-    {"D-Pad", LayerWidgetType::dpad},      {"Toggle", LayerWidgetType::toggle}, {"Label", LayerWidgetType::label},
+    {"Key", LayerWidgetType::key},
+    {"Slider", LayerWidgetType::slider},
+    {"Jog dial", LayerWidgetType::jogDial},
+    {"D-Pad", LayerWidgetType::dpad},
+    {"Toggle", LayerWidgetType::toggle},
+    {"Label", LayerWidgetType::label},
     {"Trackpad", LayerWidgetType::trackpad},
 };
 
@@ -118,15 +121,11 @@ KeyEditorPanel::KeyEditorPanel(SmartKey smartKey, std::function<void(SmartKey)> 
 
     addLabelRow(column);
     column->addSpacing(groupGap);
-    swatchRows_.emplace_back(addSwatchRow(column, QStringLiteral("Background"), backgroundSwatches,
-                                          &KeyDraft::backgroundColor),
-                             &KeyDraft::backgroundColor);
-    swatchRows_.back().first->setObjectName(QStringLiteral("backgroundSwatches"));
+    addSwatchRow(column, QStringLiteral("Background"), backgroundSwatches, &KeyDraft::backgroundColor)
+        ->setObjectName(QStringLiteral("backgroundSwatches"));
     column->addSpacing(fieldGap);
-    swatchRows_.emplace_back(addSwatchRow(column, QStringLiteral("Content (label & icon)"), contentSwatches,
-                                          &KeyDraft::labelColor),
-                             &KeyDraft::labelColor);
-    swatchRows_.back().first->setObjectName(QStringLiteral("contentSwatches"));
+    addSwatchRow(column, QStringLiteral("Content (label & icon)"), contentSwatches, &KeyDraft::labelColor)
+        ->setObjectName(QStringLiteral("contentSwatches"));
     column->addSpacing(groupGap);
 
     typeField_ = new QComboBox();
@@ -233,6 +232,7 @@ ColorSwatchRow *KeyEditorPanel::addSwatchRow(QVBoxLayout *column, const QString 
         showDraft();
     });
     column->addWidget(swatches);
+    swatchRows_.emplace_back(swatches, field);
     return swatches;
 }
 
@@ -396,8 +396,7 @@ void KeyEditorPanel::showDraft()
     for (const auto &[chips, field] : chipRows_)
         chips->setMask(draft_.*field);
 
-    const bool hasAction = draft_.type == LayerWidgetType::key || draft_.type == LayerWidgetType::toggle;
-    actionEditor_->setVisible(hasAction);
+    actionEditor_->setVisible(draft_.hasAction());
     for (const KindChoice &choice : kindChoices) {
         if (choice.kind == draft_.actionKind) {
             const QSignalBlocker quiet(actionKind_);

@@ -54,11 +54,6 @@ std::int64_t usageOr(const QString &name, std::int64_t fallback)
     return usageOfName(name).value_or(fallback);
 }
 
-bool hasAction(LayerWidgetType type)
-{
-    return type == LayerWidgetType::key || type == LayerWidgetType::toggle;
-}
-
 } // namespace
 
 KeyDraft KeyDraft::read(const SmartKey &key)
@@ -126,7 +121,7 @@ SmartKey KeyDraft::build(const SmartKey &host) const
     key.rowSpan = std::clamp<std::int64_t>(rowSpan, least.rowSpan, maxSpan);
     key.label = label.isEmpty() ? std::string("?") : label.toStdString();
     key.subLabel = host.subLabel;
-    key.action = hasAction(type) ? buildAction() : NoopAction::instance();
+    key.action = hasAction() ? buildAction() : NoopAction::instance();
     key.backgroundColorValue = backgroundColor;
     key.labelColorValue = labelColor;
     key.icon = icon;

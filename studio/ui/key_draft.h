@@ -54,6 +54,9 @@ struct KeyDraft {
     // a type change starts from what the key holds (a parameter of the wrong kind counts as absent).
     static KeyDraft read(const SmartKey &key);
 
+    // Keys and toggles have an action; the other types send nothing by themselves and have parameters instead.
+    bool hasAction() const { return type == LayerWidgetType::key || type == LayerWidgetType::toggle; }
+
     // Changes the type, raising each span to the new type's default when it is below it (never lowering it).
     void setType(LayerWidgetType newType);
 
