@@ -6,6 +6,7 @@
 #include <QPen>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vorlane {
 
@@ -24,6 +25,16 @@ QRectF GridGeometry::area(int col, int row, int colSpan, int rowSpan) const
 QRectF GridGeometry::insetArea(int col, int row, int colSpan, int rowSpan) const
 {
     return area(col, row, colSpan, rowSpan).adjusted(cellInset, cellInset, -cellInset, -cellInset);
+}
+
+std::optional<GridCell> GridGeometry::cellNearestCorner(QPointF point) const
+{
+    if (size_.isEmpty() || point.x() < 0 || point.y() < 0 || point.x() >= size_.width() || point.y() >= size_.height())
+        return std::nullopt;
+    const auto nearest = [](qreal position, qreal cellSize, int count) {
+        return std::clamp(static_cast<int>(std::floor(position / cellSize + 0.5)), 0, count - 1);
+    };
+    return GridCell{nearest(point.x(), cellWidth(), columns_), nearest(point.y(), cellHeight(), rows_)};
 }
 
 void GridGeometry::paintSlotFrames(QPainter &painter) const

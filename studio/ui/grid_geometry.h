@@ -1,11 +1,22 @@
 #pragma once
 
+#include <QPointF>
 #include <QRectF>
 #include <QSizeF>
+
+#include <optional>
 
 class QPainter;
 
 namespace vorlane {
+
+// A cell of a layer's grid, counted from 0.
+struct GridCell {
+    int col = 0;
+    int row = 0;
+
+    friend bool operator==(const GridCell &, const GridCell &) = default;
+};
 
 // A layer's grid laid out in a box of the given size: every cell the same size (cells need not be square), cell
 // (col, row) with its top-left corner at (col x cell width, row x cell height). What a cell shows, its empty slot
@@ -30,6 +41,10 @@ public:
     QRectF area(int col, int row, int colSpan = 1, int rowSpan = 1) const;
     // That area less the inset on every side: where a cell, a slot frame or a highlight is drawn.
     QRectF insetArea(int col, int row, int colSpan = 1, int rowSpan = 1) const;
+
+    // The cell whose top-left corner is the grid point nearest to point (halves round up), clamped to the grid;
+    // none when point lies outside the grid or the grid has no area. A dragged item's corner snaps to a cell so.
+    std::optional<GridCell> cellNearestCorner(QPointF point) const;
 
     // One empty slot frame per cell, row by row from the top, left to right: a rounded outline in white at low
     // opacity, no fill.

@@ -1,0 +1,213 @@
+// The editor in the real program, driven with a real pointer: "New layer" opens it, the palette's "Key" is dragged
+// onto a chosen cell, and "Push to phone" stores the layer on the phone and makes it active; the page closes and the
+// list is asked for again. A picture of the editor with a few keys and a drag in progress is saved for a person to
+// look at.
+#include "tests/program/studio_program.h"
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPixmap>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+using namespace std::chrono_literals;
+using vorlane::test::StudioProgram;
+
+constexpr int windowWidth = 1100;
+constexpr int windowHeight = 700;
+constexpr QRgb primary = 0xFF82D3E1;          // filled buttons and the palette's glyphs
+constexpr QRgb outline = 0xFF899294;          // the palette entries' border
+constexpr QRgb appBar = 0xFF0E1416;           // the editor's app bar
+constexpr QRgb accent = 0xFF00E5FF;           // the drop highlight's border
+// The editor's layout, in logical pixels: the app bar, the side panel, the palette's padding, and the grid centred
+// in a box at most 720 wide with 24 of padding.
+constexpr int appBarHeight = 56;
+constexpr int sidePanelWidth = 300;
+constexpr int palettePadding = 16;
+constexpr int gridBoxWidth = 720;
+constexpr int gridPadding = 24;
+
+bool near(QRgb a, QRgb b, int tolerance = 6)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
+           && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+// The sidebar's "New layer": the filled button at the bottom of the sidebar, found by its colour.
+std::optional<QPoint> newLayerButton(const QImage &shot)
+{
+    const int x = 120;
+    for (int y = shot.height() - 1; y > shot.height() / 2; --y) {
+        if (near(shot.pixel(x, y), primary, 2)) {
+            int top = y;
+            while (top > 0 && near(shot.pixel(x, top - 1), primary, 2))
+                --top;
+            return QPoint(x, (top + y) / 2);
+        }
+    }
+    return std::nullopt;
+}
+
+// Where the editor's parts are in the window, measured from a picture of it.
+struct EditorLayout {
+    int top = 0;       // the first row of the app bar, under the menu bar
+    QRectF grid;       // the canvas's grid
+    QPoint keyEntry;   // a point on the palette's "Key" entry
+    QPoint keyEntryCorner;
+    QPoint pushButton; // a point on "Push to phone"
+    QPoint emptySpace; // a point of the canvas area beside the grid
+
+    QPointF cellCorner(int col, int row, int cols, int rows) const
+    {
+        return grid.topLeft() + QPointF(col * grid.width() / cols, row * grid.height() / rows);
+    }
+};
+
+std::optional<EditorLayout> measureEditor(const QImage &shot)
+{
+    EditorLayout layout;
+    layout.top = -1;
+    for (int y = 0; y < shot.height() / 2 && layout.top < 0; ++y) {
+        if (shot.pixel(4, y) == appBar)
+            layout.top = y;
+    }
+    if (layout.top < 0)
+        return std::nullopt;
+    const int body = layout.top + appBarHeight;
+    const int canvasWidth = windowWidth - sidePanelWidth;
+    layout.grid = QRectF((canvasWidth - gridBoxWidth) / 2 + gridPadding, body + gridPadding,
+                         gridBoxWidth - 2 * gridPadding, windowHeight - body - 2 * gridPadding);
+    // The first entry of the palette is the first outlined box under the grid section.
+    const int x = canvasWidth + sidePanelWidth / 2;
+    for (int y = body + 60; y < shot.height(); ++y) {
+        if (near(shot.pixel(x, y), outline, 10)) {
+            layout.keyEntryCorner = QPoint(canvasWidth + 1 + palettePadding, y);
+            layout.keyEntry = layout.keyEntryCorner + QPoint(40, 18);
+            layout.pushButton = QPoint(windowWidth - 12 - 60, layout.top + appBarHeight / 2);
+            layout.emptySpace = QPoint(gridPadding, body + 100);
+            return layout;
+        }
+    }
+    return std::nullopt;
+}
+
+class EditorProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const QString reason = studio.start(); !reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
+        ASSERT_TRUE(studio.linkPhone());
+        ASSERT_TRUE(StudioProgram::waitFor([&] { return listRequests() > 0; }));
+        StudioProgram::pause(500ms);
+    }
+
+    long listRequests()
+    {
+        return std::ranges::count(studio.phone().commands(), QStringLiteral("listLayers"));
+    }
+
+    // Presses "New layer" and measures the editor that opens.
+    EditorLayout openNewLayer()
+    {
+        const std::optional<QPoint> button = newLayerButton(studio.screenshot());
+        EXPECT_TRUE(button) << "no New layer button in the sidebar";
+        studio.click(button.value_or(QPoint()));
+        std::optional<EditorLayout> layout;
+        StudioProgram::waitFor([&] { return (layout = measureEditor(studio.screenshot())).has_value(); });
+        EXPECT_TRUE(layout) << "the editor did not open";
+        StudioProgram::pause(200ms);
+        return layout.value_or(EditorLayout{});
+    }
+
+    // Drags the palette's "Key" so that the chip's corner lands just inside a cell's top-left corner.
+    void dropKeyOn(const EditorLayout &editor, int col, int row, int cols, int rows)
+    {
+        const QPoint grab = editor.keyEntry - editor.keyEntryCorner;
+        const QPointF corner = editor.cellCorner(col, row, cols, rows) + QPointF(8, 8);
+        studio.drag(editor.keyEntry, corner.toPoint() + grab);
+        StudioProgram::pause(300ms);
+    }
+
+    StudioProgram studio;
+};
+
+TEST_F(EditorProgramTest, AKeyDraggedFromThePaletteIsPushedAtItsCellAndActivated)
+{
+    const EditorLayout editor = openNewLayer();
+    dropKeyOn(editor, 1, 1, 2, 2);
+    const long listsBefore = listRequests();
+
+    studio.click(editor.pushButton);
+    ASSERT_TRUE(StudioProgram::waitFor([&] {
+        return std::ranges::count(studio.phone().commands(), QStringLiteral("setActiveLayer")) > 0;
+    })) << "nothing was pushed";
+    const std::vector<QString> commands = studio.phone().commands();
+    const auto put = std::ranges::find(commands, QStringLiteral("putLayer"));
+    const auto active = std::ranges::find(commands, QStringLiteral("setActiveLayer"));
+    ASSERT_NE(put, commands.end());
+    EXPECT_LT(put, active) << "the layer is stored before it is made active";
+
+    const QJsonObject definition =
+        studio.phone().requests()[put - commands.begin()][QStringLiteral("definition")].toObject();
+    const QString id = definition[QStringLiteral("id")].toString();
+    EXPECT_TRUE(id.startsWith(QStringLiteral("custom_"))) << id.toStdString();
+    EXPECT_EQ(definition[QStringLiteral("displayName")], QStringLiteral("My Layer"));
+    EXPECT_EQ(definition[QStringLiteral("columns")], 2);
+    EXPECT_EQ(definition[QStringLiteral("rows")], 2);
+    const QJsonArray keys = definition[QStringLiteral("keys")].toArray();
+    ASSERT_EQ(keys.size(), 1);
+    EXPECT_EQ(keys[0][QStringLiteral("label")], QStringLiteral("Key"));
+    EXPECT_EQ(keys[0][QStringLiteral("col")], 1);
+    EXPECT_EQ(keys[0][QStringLiteral("row")], 1);
+    EXPECT_EQ(studio.phone().requests()[active - commands.begin()][QStringLiteral("id")], id);
+
+    // The page closes and the shell asks for the list again.
+    ASSERT_TRUE(StudioProgram::waitFor([&] { return listRequests() > listsBefore; }));
+    EXPECT_FALSE(measureEditor(studio.screenshot())) << "the editor is still open";
+    EXPECT_EQ(studio.layers().activeId(), id);
+}
+
+TEST_F(EditorProgramTest, ShowsTheDragInProgress)
+{
+    const EditorLayout editor = openNewLayer();
+    dropKeyOn(editor, 1, 1, 2, 2);
+    // Two taps fill the rest of the grid: the slider takes the left column, the toggle the cell left over. Each
+    // new key is selected, so a tap beside the grid brings the palette back.
+    const int entryStep = 36 + 8;
+    for (const int entry : {1, 4}) { // "Slider", "Toggle"
+        studio.click(editor.emptySpace);
+        studio.click(editor.keyEntry + QPoint(0, entry * entryStep));
+    }
+    studio.click(editor.emptySpace);
+    StudioProgram::pause(200ms);
+
+    // The key at (1, 1) is picked up in its middle and held most of the way up to the toggle's cell. What follows
+    // the pointer is a window of its own over the studio's, so the picture is taken of the screen.
+    const QPointF middle = editor.cellCorner(1, 1, 2, 2) + QPointF(editor.grid.width() / 4, editor.grid.height() / 4);
+    studio.dragWithoutDrop(middle.toPoint(), (middle - QPointF(40, editor.grid.height() * 0.4)).toPoint());
+    const XDisplay::Geometry frame = StudioProgram::standardFrame;
+    const QImage shot =
+        QGuiApplication::primaryScreen()->grabWindow(0, frame.x, frame.y, frame.width, frame.height).toImage();
+    StudioProgram::save(shot, QStringLiteral("editor-drag-in-progress"));
+    studio.release();
+
+    int highlight = 0;
+    for (int y = editor.top; y < shot.height(); ++y) {
+        for (int x = 0; x < windowWidth - sidePanelWidth; ++x)
+            highlight += near(shot.pixel(x, y), accent, 4);
+    }
+    EXPECT_GT(highlight, 200) << "no drop highlight while the key is dragged";
+}
+
+} // namespace
