@@ -7,6 +7,7 @@
 #include "studio/ui/key_name_combo_box.h"
 #include "studio/ui/macro_steps_editor.h"
 #include "studio/ui/modifier_chips.h"
+#include "studio/ui/section_header.h"
 #include "studio/ui/segmented_control.h"
 #include "studio/ui/sub_header.h"
 #include "studio/ui/theme.h"
@@ -14,7 +15,6 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -31,9 +31,6 @@ namespace {
 
 // Header: "WIDGET" and the close button.
 constexpr QMargins headerMargins(16, 14, 8, 6);
-constexpr qreal headerFontSize = 11;
-constexpr qreal headerLetterSpacing = 1.2;
-constexpr double headerOpacity = 0.45;
 constexpr std::int64_t closeGlyph = 0xE16A;
 constexpr int closeGlyphSize = 18;
 
@@ -167,11 +164,8 @@ QWidget *KeyEditorPanel::makeHeader()
     auto *header = new QWidget(this);
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(headerMargins);
-    auto *title = new QLabel(QStringLiteral("WIDGET"), header);
-    title->setFont(studioFont(headerFontSize, QFont::DemiBold, headerLetterSpacing));
-    QPalette quiet = title->palette();
-    quiet.setColor(QPalette::WindowText, argbColor(withOpacity(colors::white, headerOpacity)));
-    title->setPalette(quiet);
+    auto *title = new SectionHeader(QStringLiteral("Widget"), header);
+    title->setContentsMargins(0, 0, 0, 0); // the header row has its own margins
     auto *close = new QToolButton(header);
     close->setObjectName(QStringLiteral("closeButton"));
     close->setIcon(glyphIcon(materialIcon(closeGlyph), colors::icon));

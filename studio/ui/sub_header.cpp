@@ -5,23 +5,11 @@
 
 namespace vorlane {
 
-namespace {
-
-constexpr qreal fontSize = 10;
-constexpr qreal letterSpacing = 1.1;
-constexpr double textOpacity = 0.45;
-constexpr int gapBelow = 6;
-
-} // namespace
-
 SubHeader::SubHeader(const QString &text, QWidget *parent)
-    : QLabel(text.toUpper(), parent)
+    : TextLabel(text.toUpper(), studioFont(fontSize, QFont::DemiBold, letterSpacing),
+                withOpacity(colors::white, opacity), parent)
 {
     setTextFormat(Qt::PlainText);
-    setFont(studioFont(fontSize, QFont::DemiBold, letterSpacing));
-    QPalette quiet = palette();
-    quiet.setColor(QPalette::WindowText, argbColor(withOpacity(colors::white, textOpacity)));
-    setPalette(quiet);
     setContentsMargins(0, 0, 0, gapBelow);
 }
 
