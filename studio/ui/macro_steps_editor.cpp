@@ -36,6 +36,7 @@ MacroStepsEditor::MacroStepsEditor(std::vector<MacroStepDraft> *steps, std::func
     , drafts(steps)
     , onStepsChanged(std::move(changed))
     , cardColumn(new QVBoxLayout())
+    , addButton(makeButton(ButtonKind::text, QStringLiteral("Add step"), addGlyph, this))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -44,9 +45,8 @@ MacroStepsEditor::MacroStepsEditor(std::vector<MacroStepDraft> *steps, std::func
     cardColumn->setSpacing(2 * cardMargin);
     column->addLayout(cardColumn);
 
-    QPushButton *add = makeButton(ButtonKind::text, QStringLiteral("Add step"), addGlyph, this);
-    column->addWidget(add, 0, Qt::AlignHCenter);
-    connect(add, &QPushButton::clicked, this, [this] {
+    column->addWidget(addButton, 0, Qt::AlignHCenter);
+    connect(addButton, &QPushButton::clicked, this, [this] {
         drafts->push_back(MacroStepDraft{});
         stepsChanged();
     });
@@ -142,6 +142,9 @@ void MacroStepsEditor::build()
         card.key->setKeyName(step.keyName);
         card.chips->setMask(step.modifiers);
     }
+    // The keyboard reaches "Add step" after the last card, as it is shown.
+    if (!cards.empty())
+        setTabOrder(cards.back().delay, addButton);
 }
 
 } // namespace vorlane

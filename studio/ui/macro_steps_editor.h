@@ -10,6 +10,7 @@
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 
@@ -53,6 +54,7 @@ private:
     std::function<void()> onStepsChanged;
     std::vector<Card> cards;
     QVBoxLayout *cardColumn;
+    QPushButton *addButton;
 };
 
 } // namespace vorlane

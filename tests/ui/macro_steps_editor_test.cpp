@@ -76,6 +76,15 @@ TEST_F(MacroStepsEditorTest, AddingAStepAppendsEnterAndEnablesRemoval)
     EXPECT_TRUE(removeButton(2)->isEnabled());
     EXPECT_EQ(keyOf(2)->currentText(), QStringLiteral("Enter"));
     EXPECT_EQ(delayOf(2)->text(), QStringLiteral("40"));
+    // The keyboard goes through the cards in order, then to "Add step".
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    delayOf(1)->setFocus();
+    QTest::keyClick(delayOf(1), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), removeButton(2));
+    delayOf(2)->setFocus();
+    QTest::keyClick(delayOf(2), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), test::buttonWithText(*editor, QStringLiteral("Add step")));
 
     // Removing down to one step disables the last remove button again.
     QTest::mouseClick(removeButton(2), Qt::LeftButton);
