@@ -111,7 +111,6 @@ KeyEditorPanel::KeyEditorPanel(SmartKey smartKey, std::function<void(SmartKey)> 
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
     auto *form = new QWidget();
-    form->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(form);
     column->setContentsMargins(formInset, formInset, formInset, formInset);
     column->setSpacing(0);
@@ -147,6 +146,7 @@ KeyEditorPanel::KeyEditorPanel(SmartKey smartKey, std::function<void(SmartKey)> 
     addParameterEditors(column);
     column->addStretch();
     scroll->setWidget(form);
+    form->setAutoFillBackground(false); // setWidget turns it on: the form lies on the side panel's colour
     panel->addWidget(scroll, 1);
 
     panel->addWidget(makeDivider(this));

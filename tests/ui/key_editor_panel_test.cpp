@@ -489,7 +489,11 @@ TEST_F(KeyEditorPanelTest, FitsTheSidePanelForAKeyAndForAMacro)
         EXPECT_EQ(panel->width(), sidePanelWidth);
         EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
         EXPECT_LE(panel->minimumSizeHint().width(), sidePanelWidth);
-        test::saveForReview(host->grab().toImage(), QString::fromLatin1(c.picture));
+        const QImage picture = host->grab().toImage();
+        // The form lies on the side panel's colour, left of its fields.
+        const QPoint formEdge = scroll->mapTo(host.get(), QPoint(6, scroll->height() / 2));
+        EXPECT_TRUE(test::colorNear(test::pixelAt(picture, formEdge.x(), formEdge.y()), colors::sidePanel));
+        test::saveForReview(picture, QString::fromLatin1(c.picture));
     }
 }
 
