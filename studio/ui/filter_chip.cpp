@@ -19,8 +19,6 @@ constexpr qreal checkSize = 18;
 constexpr qreal radius = 8;
 constexpr qreal outerPadding = 8;  // before the check mark and after the label
 constexpr qreal labelPadding = 8;  // around the label
-constexpr double hoverOpacity = 0.08;
-constexpr double pressedOpacity = 0.12;
 
 } // namespace
 
@@ -62,7 +60,8 @@ void FilterChip::paintEvent(QPaintEvent *)
         painter.fillPath(shape, argbColor(enabled ? darkScheme.secondaryContainer
                                                   : withOpacity(darkScheme.onSurface, 0.12)));
     if (enabled && (isDown() || hovered))
-        painter.fillPath(shape, argbColor(withOpacity(darkScheme.onSurface, isDown() ? pressedOpacity : hoverOpacity)));
+        painter.fillPath(shape, argbColor(withOpacity(darkScheme.onSurface,
+                                                      isDown() ? pressedStateOpacity : hoverStateOpacity)));
     if (!on) {
         painter.setPen(QPen(argbColor(enabled ? darkScheme.outline : withOpacity(darkScheme.onSurface, 0.12)), 1));
         painter.drawPath(shape);

@@ -1,10 +1,13 @@
 #include "studio/ui/form_field.h"
 
+#include "studio/ui/character_limit_validator.h"
 #include "studio/ui/studio_colors.h"
 #include "studio/ui/theme.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace vorlane {
@@ -28,14 +31,18 @@ FormField::FormField(const QString &label, QWidget *field, QWidget *parent)
     , caption(new QLabel(label, this))
     , input(field)
     , helper(new QLabel(this))
+    , counter(new QLabel(this))
 {
-    for (QLabel *text : {caption, helper}) {
+    for (QLabel *text : {caption, helper, counter}) {
         text->setTextFormat(Qt::PlainText);
         text->setFont(studioFont(TextRole::bodySmall));
     }
     helper->setWordWrap(true);
     helper->hide();
+    counter->hide();
+    counter->setAlignment(Qt::AlignRight | Qt::AlignTop);
     paintText(helper, darkScheme.onSurfaceVariant);
+    paintText(counter, darkScheme.onSurfaceVariant);
     setCaptionColor(false);
 
     auto *column = new QVBoxLayout(this);
@@ -45,7 +52,11 @@ FormField::FormField(const QString &label, QWidget *field, QWidget *parent)
     column->addSpacing(captionGap);
     column->addWidget(input);
     column->addSpacing(helperGap);
-    column->addWidget(helper);
+    auto *below = new QHBoxLayout();
+    below->setContentsMargins(0, 0, 0, 0);
+    below->addWidget(helper, 1);
+    below->addWidget(counter, 0, Qt::AlignRight | Qt::AlignTop);
+    column->addLayout(below);
     input->installEventFilter(this);
 }
 
@@ -63,6 +74,25 @@ void FormField::setHelperText(const QString &text)
 QString FormField::helperText() const
 {
     return helper->text();
+}
+
+void FormField::setCharacterLimit(int limit)
+{
+    auto *line = qobject_cast<QLineEdit *>(input);
+    if (!line)
+        return;
+    new CharacterLimitValidator(line, limit);
+    const auto count = [this, limit](const QString &text) {
+        counter->setText(QStringLiteral("%1/%2").arg(CharacterLimitValidator::characterCount(text)).arg(limit));
+    };
+    connect(line, &QLineEdit::textChanged, counter, count);
+    count(line->text());
+    counter->show();
+}
+
+QString FormField::counterText() const
+{
+    return counter->isHidden() ? QString() : counter->text();
 }
 
 bool FormField::eventFilter(QObject *watched, QEvent *event)

@@ -6,8 +6,9 @@ class QLabel;
 
 namespace vorlane {
 
-// A form control with its caption above it (and an optional line of help below): the labelled text fields and
-// drop-downs of the inspector. The caption takes the primary colour while the control has the focus.
+// A form control with its caption above it (and an optional line of help below, and a character counter at the
+// right below a limited line edit): the labelled text fields and drop-downs of the inspector. The caption takes
+// the primary colour while the control has the focus.
 class FormField : public QWidget {
     Q_OBJECT
 
@@ -19,6 +20,9 @@ public:
     QString label() const;
     void setHelperText(const QString &text);
     QString helperText() const;
+    // For a line edit: holds it to limit characters (CharacterLimitValidator) and shows the count as "n/limit".
+    void setCharacterLimit(int limit);
+    QString counterText() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -29,6 +33,7 @@ private:
     QLabel *caption;
     QWidget *input;
     QLabel *helper;
+    QLabel *counter;
 };
 
 } // namespace vorlane

@@ -1,6 +1,7 @@
 #include "studio/ui/icon_grid.h"
 
 #include "studio/ui/studio_colors.h"
+#include "studio/ui/theme.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -18,8 +19,6 @@ namespace {
 constexpr qreal currentBorderWidth = 2;
 constexpr qreal borderWidth = 1;
 constexpr double borderOpacity = 0.12;
-constexpr double hoverOpacity = 0.08;
-constexpr double pressedOpacity = 0.12;
 constexpr int defaultWidth = 440;
 
 qreal tileSide(qreal width)
@@ -175,7 +174,7 @@ void IconGrid::paintEvent(QPaintEvent *event)
         const QRectF tile = tileRect(index);
         const IconCatalogEntry &entry = shown[static_cast<std::size_t>(index)];
         if (index == pressed || index == hovered) {
-            const double opacity = index == pressed ? pressedOpacity : hoverOpacity;
+            const double opacity = index == pressed ? pressedStateOpacity : hoverStateOpacity;
             painter.fillPath(tileShape(tile), argbColor(withOpacity(darkScheme.onSurface, opacity)));
         }
         const bool isCurrent = current && entry.codePoint == *current;

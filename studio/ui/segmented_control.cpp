@@ -20,8 +20,6 @@ constexpr std::int64_t checkGlyph = 0xE156;
 constexpr qreal checkSize = 18;
 constexpr qreal checkGap = 8;
 constexpr qreal segmentPadding = 12;
-constexpr double hoverOpacity = 0.08;
-constexpr double pressedOpacity = 0.12;
 
 } // namespace
 
@@ -101,7 +99,9 @@ QSize SegmentedControl::sizeHint() const
 
 QSize SegmentedControl::minimumSizeHint() const
 {
-    return sizeHint();
+    // In a narrow column the segments give up their padding before a label is cut.
+    const int segmentPaddings = static_cast<int>(2 * segmentPadding);
+    return QSize((widestSegment() - segmentPaddings) * std::max(1, count()), controlHeight);
 }
 
 void SegmentedControl::paintEvent(QPaintEvent *)
@@ -121,7 +121,8 @@ void SegmentedControl::paintEvent(QPaintEvent *)
         if (i == current)
             painter.fillRect(area, argbColor(darkScheme.secondaryContainer));
         if (enabled && (i == pressed || i == hovered))
-            painter.fillRect(area, argbColor(withOpacity(darkScheme.onSurface, i == pressed ? pressedOpacity : hoverOpacity)));
+            painter.fillRect(area, argbColor(withOpacity(darkScheme.onSurface,
+                                                         i == pressed ? pressedStateOpacity : hoverStateOpacity)));
     }
     painter.restore();
 

@@ -16,8 +16,6 @@ namespace vorlane {
 
 namespace {
 
-constexpr double hoverOverlay = 0.08;   // the state layer over a hovered control
-constexpr double pressedOverlay = 0.12; // the state layer over a pressed control
 constexpr double disabledContainerOpacity = 0.12;
 
 // The colour seen when top is laid at opacity over an opaque base.
@@ -187,12 +185,12 @@ std::vector<std::pair<QString, QRgb>> sheetColors()
         {QStringLiteral("secondaryContainer"), s.secondaryContainer},
         {QStringLiteral("surfaceContainer"), s.surfaceContainer},
         {QStringLiteral("surfaceContainerLow"), s.surfaceContainerLow},
-        {QStringLiteral("filledHover"), overlay(s.primary, s.onPrimary, hoverOverlay)},
-        {QStringLiteral("filledPressed"), overlay(s.primary, s.onPrimary, pressedOverlay)},
-        {QStringLiteral("primaryHover"), withOpacity(s.primary, hoverOverlay)},
-        {QStringLiteral("primaryPressed"), withOpacity(s.primary, pressedOverlay)},
-        {QStringLiteral("onSurfaceHover"), withOpacity(s.onSurface, hoverOverlay)},
-        {QStringLiteral("onSurfacePressed"), withOpacity(s.onSurface, pressedOverlay)},
+        {QStringLiteral("filledHover"), overlay(s.primary, s.onPrimary, hoverStateOpacity)},
+        {QStringLiteral("filledPressed"), overlay(s.primary, s.onPrimary, pressedStateOpacity)},
+        {QStringLiteral("primaryHover"), withOpacity(s.primary, hoverStateOpacity)},
+        {QStringLiteral("primaryPressed"), withOpacity(s.primary, pressedStateOpacity)},
+        {QStringLiteral("onSurfaceHover"), withOpacity(s.onSurface, hoverStateOpacity)},
+        {QStringLiteral("onSurfacePressed"), withOpacity(s.onSurface, pressedStateOpacity)},
         {QStringLiteral("disabledContent"), withOpacity(s.onSurface, disabledContentOpacity)},
         {QStringLiteral("disabledContainer"), withOpacity(s.onSurface, disabledContainerOpacity)},
         {QStringLiteral("tooltipBackground"), withOpacity(colors::white, 0.9)},

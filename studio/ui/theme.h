@@ -57,4 +57,8 @@ inline constexpr QRgb plainButtonContent = darkScheme.primary;
 // Opacity of the content of a disabled control.
 inline constexpr double disabledContentOpacity = 0.38;
 
+// Opacity of the state layer (the content colour laid over a control) while it is hovered or pressed.
+inline constexpr double hoverStateOpacity = 0.08;
+inline constexpr double pressedStateOpacity = 0.12;
+
 } // namespace vorlane

@@ -4,6 +4,7 @@
 #include "studio/ui/studio_colors.h"
 #include "tests/support/event_loop.h"
 #include "tests/ui/ui_test_support.h"
+#include "tests/ui/widget_driving.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -13,7 +14,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
-#include <QTimer>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
@@ -22,8 +22,6 @@
 
 namespace vorlane {
 namespace {
-
-using namespace std::chrono_literals;
 
 constexpr std::int64_t undo = 0xE68C;
 constexpr std::int64_t play = 0xE4CB;
@@ -82,28 +80,9 @@ protected:
     std::optional<std::int64_t> pick(std::optional<std::int64_t> current, const std::function<void(IconPickerDialog &)> &act,
                                      QWidget *parent = nullptr)
     {
-        bool acted = false;
-        QTimer driver;
-        driver.setInterval(10);
-        QObject::connect(&driver, &QTimer::timeout, [&] {
-            auto *dialog = qobject_cast<IconPickerDialog *>(QApplication::activeModalWidget());
-            if (acted || !dialog || !dialog->isVisible())
-                return;
-            acted = true;
-            act(*dialog);
-        });
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        QObject::connect(&deadline, &QTimer::timeout, [] {
-            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-                ADD_FAILURE() << "the picker did not close";
-                dialog->reject();
-            }
-        });
-        driver.start();
-        deadline.start(5s);
-        const auto answer = IconPickerDialog::show(parent ? parent : &host, current);
-        EXPECT_TRUE(acted);
+        std::optional<std::int64_t> answer;
+        EXPECT_TRUE(test::answerModal<IconPickerDialog>(
+            [&] { answer = IconPickerDialog::show(parent ? parent : &host, current); }, act));
         return answer;
     }
 

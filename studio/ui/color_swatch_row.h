@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QRgb>
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace vorlane {
+
+// A wrapping row of colour swatches to choose a colour from: first the theme default (no colour of its own,
+// tooltip "Theme default"), then one circle per colour. The chosen one is marked: the default's glyph takes the
+// primary colour, a colour shows a check.
+class ColorSwatchRow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ColorSwatchRow(std::vector<QRgb> colours, QWidget *parent = nullptr);
+
+    // none: the theme default. A value that is none of the colours marks nothing.
+    void setSelected(std::optional<std::int64_t> colour);
+    std::optional<std::int64_t> selected() const { return current; }
+
+    // Item 0 is the theme default, item i the colour i - 1. Painting and hit-testing both use it.
+    QRect itemRect(int index) const;
+    int itemAt(QPoint point) const;
+    int itemCount() const { return static_cast<int>(colours.size()) + 1; }
+
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    // The user picked a colour, or the theme default (none).
+    void picked(std::optional<std::int64_t> colour);
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    std::vector<QRect> layoutFor(int width) const;
+
+    std::vector<QRgb> colours;
+    std::optional<std::int64_t> current;
+    int hovered = -1;
+    int pressed = -1;
+};
+
+} // namespace vorlane

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QComboBox>
+
+namespace vorlane {
+
+// A drop-down of keys by name (key_names.h): every catalogue name in catalogue order, then the current name
+// when the catalogue does not hold it, so a key without a catalogue name is shown and kept until another is
+// picked.
+class KeyNameComboBox : public QComboBox {
+    Q_OBJECT
+
+public:
+    explicit KeyNameComboBox(QWidget *parent = nullptr);
+
+    void setKeyName(const QString &name);
+    QString keyName() const { return currentText(); }
+
+signals:
+    // The user picked a name.
+    void keyNamePicked(const QString &name);
+};
+
+} // namespace vorlane

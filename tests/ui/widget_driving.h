@@ -1,0 +1,106 @@
+#pragma once
+
+#include "studio/ui/form_field.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+
+namespace vorlane::test {
+
+// The control of the form field captioned label that is shown in root, or null.
+template <typename Control = QWidget>
+Control *fieldControl(const QWidget &root, const QString &label)
+{
+    for (FormField *field : root.findChildren<FormField *>()) {
+        if (field->label() == label && field->isVisibleTo(&root))
+            return qobject_cast<Control *>(field->field());
+    }
+    return nullptr;
+}
+
+inline FormField *formField(const QWidget &root, const QString &label)
+{
+    for (FormField *field : root.findChildren<FormField *>()) {
+        if (field->label() == label && field->isVisibleTo(&root))
+            return field;
+    }
+    return nullptr;
+}
+
+// The shown button of root with that text, or null.
+inline QAbstractButton *buttonWithText(const QWidget &root, const QString &text)
+{
+    for (QAbstractButton *button : root.findChildren<QAbstractButton *>()) {
+        if (button->text() == text && button->isVisibleTo(&root))
+            return button;
+    }
+    return nullptr;
+}
+
+// The items a drop-down lists, in order.
+inline QStringList itemsOf(const QComboBox &combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo.count(); ++i)
+        items << combo.itemText(i);
+    return items;
+}
+
+// Picks text in a drop-down as a person does: opens its list with a click, moves to the item and presses Enter.
+inline void choose(QComboBox *combo, const QString &text)
+{
+    ASSERT_NE(combo, nullptr);
+    const int row = combo->findText(text);
+    ASSERT_GE(row, 0) << text.toStdString() << " is not listed";
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QAbstractItemView *list = combo->view();
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); })) << "the list did not open";
+    list->setCurrentIndex(list->model()->index(row, combo->modelColumn(), combo->rootModelIndex()));
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); })) << "the list did not close";
+}
+
+// Runs open, which shows a modal dialog and waits for it (as exec() does), and once a dialog of type Dialog is up
+// lets act answer it. A dialog still open after the deadline fails the test and is dismissed. Answers whether act
+// ran.
+template <typename Dialog>
+bool answerModal(const std::function<void()> &open, const std::function<void(Dialog &)> &act,
+                 std::chrono::milliseconds deadline = std::chrono::seconds(5))
+{
+    bool acted = false;
+    QTimer driver;
+    driver.setInterval(10);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (acted || !dialog || !dialog->isVisible())
+            return;
+        acted = true;
+        act(*dialog);
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            ADD_FAILURE() << "the dialog did not close";
+            dialog->reject();
+        }
+    });
+    driver.start();
+    limit.start(deadline);
+    open();
+    return acted;
+}
+
+} // namespace vorlane::test
