@@ -9,7 +9,6 @@
 #include "studio/ui/modifier_chips.h"
 #include "studio/ui/section_header.h"
 #include "studio/ui/segmented_control.h"
-#include "studio/ui/sub_header.h"
 #include "studio/ui/theme.h"
 #include "studio/ui/ui_icon.h"
 
@@ -219,7 +218,7 @@ ColorSwatchRow *KeyEditorPanel::addSwatchRow(QVBoxLayout *column, const QString 
                                              const std::array<QRgb, 8> &colours,
                                              std::optional<std::int64_t> KeyDraft::*field)
 {
-    column->addWidget(new SubHeader(header));
+    column->addWidget(new SectionHeader(header, nullptr, SectionHeader::Level::group));
     auto *swatches = new ColorSwatchRow(std::vector<QRgb>(colours.begin(), colours.end()));
     connect(swatches, &ColorSwatchRow::picked, this, [this, field](std::optional<std::int64_t> colour) {
         draft_.*field = colour;
@@ -297,7 +296,7 @@ void KeyEditorPanel::addParameterEditors(QVBoxLayout *column)
     addKeyDropdown(columnOf(sliderPane_), QStringLiteral("Down"), &KeyDraft::sliderDown);
     addTextField(columnOf(sliderPane_), QStringLiteral("Pixels per step"), QStringLiteral("24"), &KeyDraft::stepPx);
     columnOf(sliderPane_)->addSpacing(keyFieldGap);
-    columnOf(sliderPane_)->addWidget(new SubHeader(QStringLiteral("Modifiers")));
+    columnOf(sliderPane_)->addWidget(new SectionHeader(QStringLiteral("Modifiers"), nullptr, SectionHeader::Level::group));
     addModifierChips(columnOf(sliderPane_), &KeyDraft::sliderModifiers)
         ->setObjectName(QStringLiteral("sliderModifiers"));
     column->addWidget(sliderPane_);

@@ -5,12 +5,22 @@
 
 namespace vorlane {
 
-SectionHeader::SectionHeader(const QString &text, QWidget *parent)
-    : TextLabel(text.toUpper(), studioFont(fontSize, QFont::DemiBold, letterSpacing),
+namespace {
+
+const SectionHeader::Style &styleOf(SectionHeader::Level level)
+{
+    return level == SectionHeader::Level::group ? SectionHeader::groupStyle : SectionHeader::sectionStyle;
+}
+
+} // namespace
+
+SectionHeader::SectionHeader(const QString &text, QWidget *parent, Level level)
+    : TextLabel(text.toUpper(),
+                studioFont(styleOf(level).fontSize, QFont::DemiBold, styleOf(level).letterSpacing),
                 withOpacity(colors::white, opacity), parent)
 {
     setTextFormat(Qt::PlainText);
-    setContentsMargins(0, 0, 0, gapBelow);
+    setContentsMargins(0, 0, 0, styleOf(level).gapBelow);
 }
 
 } // namespace vorlane
