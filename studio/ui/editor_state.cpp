@@ -1,6 +1,7 @@
 #include "studio/ui/editor_state.h"
 
 #include "domain/actions/noop_action.h"
+#include "domain/layers/widget_params.h"
 
 #include <algorithm>
 
@@ -8,13 +9,7 @@ namespace vorlane {
 
 namespace {
 
-// Usages of the arrow keys, the directions new widgets start with.
-constexpr std::int64_t upArrow = 82;
-constexpr std::int64_t downArrow = 81;
-constexpr std::int64_t leftArrow = 80;
-constexpr std::int64_t rightArrow = 79;
-constexpr std::int64_t defaultSteps = 24; // slider pixels per step, jog-dial detents per turn
-constexpr double defaultGain = 2.0;       // trackpad cursor gain, always a number with a fraction
+using namespace widgetparams;
 
 std::int64_t clampSpan(std::int64_t span, int gridSize)
 {
@@ -49,13 +44,13 @@ SmartKey EditorState::newWidget(LayerWidgetType type)
         key.label = "Slider";
         key.params["up"] = upArrow;
         key.params["down"] = downArrow;
-        key.params["stepPx"] = defaultSteps;
+        key.params["stepPx"] = defaultStepPx;
         break;
     case LayerWidgetType::jogDial:
         key.label = "Jog";
         key.params["left"] = leftArrow;
         key.params["right"] = rightArrow;
-        key.params["detents"] = defaultSteps;
+        key.params["detents"] = defaultDetents;
         break;
     case LayerWidgetType::dpad:
         key.label = "D-Pad";

@@ -5,6 +5,7 @@
 #include "domain/actions/noop_action.h"
 #include "domain/actions/text_block_action.h"
 #include "domain/json_reader.h"
+#include "domain/layers/widget_params.h"
 #include "studio/ui/key_names.h"
 #include "studio/ui/number_text.h"
 
@@ -14,15 +15,7 @@ namespace vorlane {
 
 namespace {
 
-// Keyboard usages of the arrow keys, the directions' defaults.
-constexpr std::int64_t upUsage = 82;
-constexpr std::int64_t downUsage = 81;
-constexpr std::int64_t leftUsage = 80;
-constexpr std::int64_t rightUsage = 79;
-
-constexpr std::int64_t defaultDetents = 24;
-constexpr std::int64_t defaultStepPx = 24;
-constexpr double defaultGain = 2.0;
+using namespace widgetparams;
 
 // The integer under a parameter key, or none when it is absent, null or not an integer.
 std::optional<std::int64_t> integerParam(const Json &params, const char *name)
@@ -69,11 +62,11 @@ KeyDraft KeyDraft::read(const SmartKey &key)
     draft.rowSpan = std::clamp<std::int64_t>(key.rowSpan, least.rowSpan, maxSpan);
 
     const Json &params = key.params;
-    draft.sliderUp = directionName(params, "up", upUsage);
-    draft.sliderDown = directionName(params, "down", downUsage);
+    draft.sliderUp = directionName(params, "up", upArrow);
+    draft.sliderDown = directionName(params, "down", downArrow);
     draft.sliderModifiers = integerParam(params, "modifiers").value_or(0);
-    draft.jogLeft = directionName(params, "left", leftUsage);
-    draft.jogRight = directionName(params, "right", rightUsage);
+    draft.jogLeft = directionName(params, "left", leftArrow);
+    draft.jogRight = directionName(params, "right", rightArrow);
     draft.detents = QString::number(integerParam(params, "detents").value_or(defaultDetents));
     draft.gain = numberText(params, "gain", QString::fromStdString(Json(defaultGain).dump()));
     draft.stepPx = QString::number(integerParam(params, "stepPx").value_or(defaultStepPx));
@@ -154,22 +147,22 @@ Json KeyDraft::buildParams() const
     Json params = Json::object();
     switch (type) {
     case LayerWidgetType::slider:
-        params["up"] = usageOr(sliderUp, upUsage);
-        params["down"] = usageOr(sliderDown, downUsage);
+        params["up"] = usageOr(sliderUp, upArrow);
+        params["down"] = usageOr(sliderDown, downArrow);
         if (sliderModifiers != 0)
             params["modifiers"] = sliderModifiers;
         params["stepPx"] = parseIntegerText(stepPx).value_or(defaultStepPx);
         break;
     case LayerWidgetType::jogDial:
-        params["left"] = usageOr(jogLeft, leftUsage);
-        params["right"] = usageOr(jogRight, rightUsage);
+        params["left"] = usageOr(jogLeft, leftArrow);
+        params["right"] = usageOr(jogRight, rightArrow);
         params["detents"] = parseIntegerText(detents).value_or(defaultDetents);
         break;
     case LayerWidgetType::dpad:
-        params["up"] = usageOr(dpadUp, upUsage);
-        params["down"] = usageOr(dpadDown, downUsage);
-        params["left"] = usageOr(dpadLeft, leftUsage);
-        params["right"] = usageOr(dpadRight, rightUsage);
+        params["up"] = usageOr(dpadUp, upArrow);
+        params["down"] = usageOr(dpadDown, downArrow);
+        params["left"] = usageOr(dpadLeft, leftArrow);
+        params["right"] = usageOr(dpadRight, rightArrow);
         break;
     case LayerWidgetType::trackpad:
         // Always a number with a fraction: a typed 3 is stored as 3.0.
