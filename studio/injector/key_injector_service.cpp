@@ -7,6 +7,7 @@
 #include <array>
 #include <deque>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -56,6 +57,11 @@ ChannelValue consumerArguments(std::uint16_t usage)
     return ChannelValue::Map{{QStringLiteral("usage"), std::int64_t{usage}}};
 }
 
+ChannelValue buttonArguments(std::uint8_t button, bool down)
+{
+    return ChannelValue::Map{{QStringLiteral("button"), std::int64_t{button}}, {QStringLiteral("down"), down}};
+}
+
 constexpr std::size_t longestMessage = 9; // a keyboard report; bytes beyond a message are ignored
 
 // The reply to a ping, without a terminator.
@@ -76,6 +82,7 @@ struct KeyInjectorService::Chain {
     bool draining = false;
     std::vector<HeldKey> pressed; // in press order; never more than one report's six keys
     std::optional<std::uint16_t> heldConsumer;
+    std::vector<std::uint8_t> heldButtons; // button numbers, in press order
 
     static void append(const std::shared_ptr<Chain> &chain, Step step);
     static QCoro::Task<> drain(std::shared_ptr<Chain> chain);
@@ -128,9 +135,12 @@ QCoro::Task<> KeyInjectorService::Chain::run(Step step)
         auto call = safeCall(QStringLiteral("mouseMove"), std::move(arguments));
         co_await call;
     } else if (const auto *button = std::get_if<ButtonReport>(&step)) {
-        ChannelValue arguments = ChannelValue::Map{{QStringLiteral("button"), std::int64_t{button->button}},
-                                                   {QStringLiteral("down"), button->down}};
-        auto call = safeCall(QStringLiteral("mouseButton"), std::move(arguments));
+        const auto held = std::find(heldButtons.begin(), heldButtons.end(), button->button);
+        if (button->down && held == heldButtons.end())
+            heldButtons.push_back(button->button);
+        else if (!button->down && held != heldButtons.end())
+            heldButtons.erase(held);
+        auto call = safeCall(QStringLiteral("mouseButton"), buttonArguments(button->button, button->down));
         co_await call;
     } else {
         auto releasing = releaseAll();
@@ -207,6 +217,11 @@ QCoro::Task<> KeyInjectorService::Chain::releaseAll()
         co_await call;
         heldConsumer.reset();
     }
+    const std::vector<std::uint8_t> buttons = std::exchange(heldButtons, {});
+    for (const std::uint8_t button : buttons) {
+        auto call = safeCall(QStringLiteral("mouseButton"), buttonArguments(button, false));
+        co_await call;
+    }
 }
 
 QCoro::Task<> KeyInjectorService::Chain::safeCall(QString method, ChannelValue arguments)
@@ -264,7 +279,7 @@ QCoro::Task<> KeyInjectorService::stop()
         socket_->deleteLater();
         socket_.clear();
     }
-    Chain::append(chain_, ReleaseEverything{});
+    releaseAll();
     co_return;
 }
 
@@ -272,6 +287,11 @@ void KeyInjectorService::dispose()
 {
     // stop() finishes before it returns; the release it queues runs on the chain.
     stop();
+}
+
+void KeyInjectorService::releaseAll()
+{
+    Chain::append(chain_, ReleaseEverything{});
 }
 
 bool KeyInjectorService::isListening() const

@@ -53,12 +53,17 @@ public:
     // then stays without a socket.
     QCoro::Task<> start();
 
-    // Closes the socket and queues the release of every key and media key still held, after the
-    // steps already queued. Does not wait for the release.
+    // Closes the socket and queues the release of every key, media key and mouse button still
+    // held, after the steps already queued. Does not wait for the release.
     QCoro::Task<> stop();
 
     // Runs stop(); the hook of the owner's disposal.
     void dispose();
+
+    // Queues the release of every key, media key and mouse button still held, after the steps
+    // already queued. For when the phone that held them may no longer be heard (it is no longer
+    // the trusted sender), so that nothing it pressed stays down.
+    void releaseAll();
 
     bool isListening() const;
     // The bound port (the requested one, or the one the system picked for port 0); 0 when stopped.

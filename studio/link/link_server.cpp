@@ -127,6 +127,14 @@ bool LinkServer::isTrustedSender(const QHostAddress &sender) const
     return trustedPhone_ && sameHost(*trustedPhone_, sender);
 }
 
+void LinkServer::setTrustedPhone(std::optional<QHostAddress> phone)
+{
+    const bool same = phone ? isTrustedSender(*phone) : !trustedPhone_;
+    trustedPhone_ = std::move(phone);
+    if (!same)
+        emit trustedPhoneChanged();
+}
+
 QCoro::Task<> LinkServer::start()
 {
     if (server_)
@@ -178,14 +186,14 @@ QCoro::Task<> LinkServer::dropLink()
         }
     }
     dropCurrentLink();
-    trustedPhone_.reset();
+    setTrustedPhone(std::nullopt);
     announce(false);
 }
 
 QCoro::Task<> LinkServer::regenerateSecret()
 {
     secret_ = generatePairingSecret();
-    trustedPhone_.reset();
+    setTrustedPhone(std::nullopt);
     dropCurrentLink();
     announce(isLinked());
     co_return;
@@ -382,7 +390,7 @@ void LinkServer::adopt(LinkConnection *connection, std::optional<QString> device
     client_ = connection;
     peerAddress_ = addressText(connection->peerAddress());
     deviceName_ = std::move(deviceName);
-    trustedPhone_ = connection->peerAddress();
+    setTrustedPhone(connection->peerAddress());
     ++linkSerial_;
     lineReader_ = connect(connection, &LinkConnection::readable, this, [this, connection] {
         readReplies(connection);

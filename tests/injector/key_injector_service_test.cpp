@@ -331,16 +331,26 @@ TEST_F(KeyReceiverTest, EachCallWaitsForTheAnswerBeforeAndStopReleasesLast)
     EXPECT_TRUE(runUntil([&] { return !receiver.isBusy(); }));
 }
 
-TEST_F(KeyReceiverTest, StartingAgainReleasesWhatIsHeldAndListensAgain)
+TEST_F(KeyReceiverTest, StartingAgainReleasesEveryKeyAndButtonHeldAndListensAgain)
 {
     send(report(1, {A}));
     send(consumer(0xCD));
-    ASSERT_EQ(callsSoFar(), (std::vector<HostCall>{keyDown(A, 1), consumerDown(0xCD)}));
+    send(bytes({5, 3, 1}));
+    send(bytes({5, 1, 1}));
+    send(bytes({5, 3, 1})); // pressed again while down: released once
+    send(bytes({5, 7, 1}));
+    send(bytes({5, 7, 0}));
+    send(bytes({5, 9, 0})); // never went down
+    ASSERT_EQ(callsSoFar(), (std::vector<HostCall>{keyDown(A, 1), consumerDown(0xCD), mouseButton(3, true),
+                                                   mouseButton(1, true), mouseButton(3, true), mouseButton(7, true),
+                                                   mouseButton(7, false), mouseButton(9, false)}));
 
     await(receiver.start());
     ASSERT_TRUE(receiver.isListening());
-    ASSERT_TRUE(runUntil([&] { return calls.size() == 2; }));
-    EXPECT_EQ(calls, (std::vector<HostCall>{keyUp(A, 1), consumerUp(0xCD)}));
+    const std::vector<HostCall> released = {keyUp(A, 1), consumerUp(0xCD), mouseButton(3, false),
+                                            mouseButton(1, false)};
+    ASSERT_TRUE(runUntil([&] { return calls.size() == released.size(); }));
+    EXPECT_EQ(calls, released);
     calls.clear();
 
     send(report(0, {B}));
