@@ -11,7 +11,9 @@
 #include "studio/platform/same_host.h"
 #include "tests/support/event_loop.h"
 
+#include <QDeadlineTimer>
 #include <QNetworkDatagram>
+#include <QThread>
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
@@ -206,6 +208,16 @@ public:
         return keys[keycode / 8] & (1 << (keycode % 8));
     }
 
+    // Whether all these keys and buttons are down. The server handles the requests of each client
+    // in its own time, so tests wait for this rather than ask once.
+    bool holds(std::initializer_list<int> keycodes, unsigned buttons) const
+    {
+        return std::all_of(keycodes.begin(), keycodes.end(), [&](int keycode) { return isDown(keycode); })
+               && (pointer().mask & buttons) == buttons;
+    }
+
+    bool holdsNothing() const { return !anyKeyDown() && (pointer().mask & allButtons) == 0; }
+
     bool anyKeyDown() const
     {
         char keys[32] = {};
@@ -230,6 +242,8 @@ public:
                       &state.mask);
         return state;
     }
+
+    static constexpr unsigned allButtons = Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
 
     bool numLockOn() const
     {
@@ -304,6 +318,9 @@ class X11InputTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The server resets itself when its last client goes, and refuses connections meanwhile:
+        // one connection stays open from the first test to the end of the program.
+        [[maybe_unused]] static Display *const keepsTheServerUp = XOpenDisplay(nullptr);
         ASSERT_TRUE(observer.display) << "no X display: run this under scripts/with-xvfb.sh";
         ASSERT_TRUE(observer.watching) << "the X server has no XInput 2";
         ASSERT_FALSE(observer.anyKeyDown()) << "an earlier test left a key down";
@@ -318,9 +335,11 @@ protected:
 
     void TearDown() override
     {
+        if (!observer.watching)
+            return;
         EXPECT_TRUE(runUntil([&] { return !receiver.isBusy(); }));
         EXPECT_EQ(observer.keymap(), keymapBefore) << "the keymap was changed";
-        EXPECT_EQ(observer.numLockOn(), numLockBefore) << "Num Lock was changed";
+        EXPECT_TRUE(runUntil([&] { return observer.numLockOn() == numLockBefore; })) << "Num Lock was changed";
     }
 
     void send(const QByteArray &datagram)
@@ -599,8 +618,8 @@ TEST_F(X11InputTest, KeypadTypesDigitsWithNumLockOffAndOnAndLeavesItAsItWas)
             EXPECT_EQ(delivered[0].keysym, keysym) << "Num Lock " << numLock << ": " << delivered[0];
             EXPECT_EQ(delivered[1].keysym, keysym) << "Num Lock " << numLock << ": " << delivered[1];
         }
-        ASSERT_TRUE(runUntil([&] { return !receiver.isBusy(); }));
-        EXPECT_EQ(observer.numLockOn(), numLock);
+        EXPECT_TRUE(runUntil([&] { return !receiver.isBusy() && observer.numLockOn() == numLock; }))
+            << "Num Lock was " << numLock << " before";
     }
     observer.setNumLock(numLockBefore);
 
@@ -617,30 +636,28 @@ TEST_F(X11InputTest, KeypadTypesDigitsWithNumLockOffAndOnAndLeavesItAsItWas)
 TEST_F(X11InputTest, NothingStaysDownWhenTheReceiverStops)
 {
     sendAndSettle({report(0x03, {usageA, 0x5A}), bytes({3, 0xE2, 0}), bytes({5, 1, 1}), bytes({5, 3, 1})});
-    EXPECT_TRUE(observer.isDown(at(KEY_A)));
-    EXPECT_TRUE(observer.isDown(at(KEY_LEFTSHIFT)));
-    EXPECT_TRUE(observer.isDown(at(KEY_MUTE)));
-    EXPECT_TRUE(observer.numLockOn() || numLockBefore);
-    EXPECT_EQ(observer.pointer().mask & (Button1Mask | Button2Mask), unsigned(Button1Mask | Button2Mask));
+    EXPECT_TRUE(runUntil([&] {
+        return observer.holds({at(KEY_LEFTCTRL), at(KEY_LEFTSHIFT), at(KEY_A), at(KEY_KP2), at(KEY_MUTE)},
+                              Button1Mask | Button2Mask);
+    }));
+    EXPECT_TRUE(observer.numLockOn());
 
     await(receiver.stop());
-    ASSERT_TRUE(runUntil([&] { return !receiver.isBusy(); }));
-    EXPECT_FALSE(observer.anyKeyDown());
-    EXPECT_EQ(observer.pointer().mask & (Button1Mask | Button2Mask | Button3Mask), 0u);
+    EXPECT_TRUE(runUntil([&] { return observer.holdsNothing(); }));
 }
 
 TEST_F(X11InputTest, NothingStaysDownWhenThePluginLetsGoAtQuit)
 {
     sendAndSettle({report(0x01, {usageB}), bytes({3, 0xCD, 0}), bytes({5, 2, 1})});
-    EXPECT_TRUE(observer.isDown(at(KEY_B)));
-    EXPECT_TRUE(observer.isDown(at(KEY_LEFTCTRL)));
-    EXPECT_TRUE(observer.isDown(at(KEY_PLAYPAUSE)));
-    EXPECT_EQ(observer.pointer().mask & Button3Mask, unsigned(Button3Mask));
+    EXPECT_TRUE(runUntil(
+        [&] { return observer.holds({at(KEY_LEFTCTRL), at(KEY_B), at(KEY_PLAYPAUSE)}, Button3Mask); }));
 
     // What the program does after its event loop has ended: nothing runs the loop any more.
     plugin->releaseHeldInput();
-    EXPECT_FALSE(observer.anyKeyDown());
-    EXPECT_EQ(observer.pointer().mask & (Button1Mask | Button2Mask | Button3Mask), 0u);
+    QDeadlineTimer deadline(5s);
+    while (!observer.holdsNothing() && !deadline.hasExpired())
+        QThread::msleep(5);
+    EXPECT_TRUE(observer.holdsNothing());
 
     // The receiver still thinks the keys are held; its late releases do no harm.
     send(report(0, {}));

@@ -129,6 +129,9 @@ class QuitReleaseTest : public ::testing::TestWithParam<QuitCase> {
 protected:
     void SetUp() override
     {
+        // The server resets itself when its last client goes, and refuses connections meanwhile:
+        // one connection stays open from the first test to the end of the program.
+        [[maybe_unused]] static Display *const keepsTheServerUp = XOpenDisplay(nullptr);
         ASSERT_TRUE(home_.isValid());
         ASSERT_TRUE(display_.isOpen()) << "no X server; run this test through scripts/with-xvfb.sh";
         ASSERT_TRUE(x_.isOpen());
@@ -209,8 +212,9 @@ TEST_P(QuitReleaseTest, NothingStaysDownAfterTheStudioHasQuit)
     ASSERT_TRUE(studio_->waitForFinished(10000)) << "the studio did not quit";
     EXPECT_EQ(studio_->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(studio_->exitCode(), 0);
-    EXPECT_FALSE(x_.anyKeyDown());
-    EXPECT_EQ(x_.buttonsDown(), 0u);
+    // The server may read the studio's last requests a moment after the process has gone.
+    EXPECT_TRUE(eventually([&] { return !x_.anyKeyDown() && x_.buttonsDown() == 0; }, 5s))
+        << "a key or button is still down";
 }
 
 INSTANTIATE_TEST_SUITE_P(
