@@ -1,5 +1,6 @@
 #pragma once
 
+#include "studio/injector/datagram_reader.h"
 #include "studio/injector/injector_channel.h"
 #include "studio/platform/method_channel.h"
 
@@ -13,6 +14,7 @@
 #include <memory>
 #include <stdexcept>
 
+class QSocketNotifier;
 class QUdpSocket;
 
 namespace vorlane {
@@ -71,12 +73,15 @@ public:
     // Whether steps are still queued or waiting for the host.
     bool isBusy() const;
 
-private Q_SLOTS:
-    void readDatagrams();
+    // What the receiver asks of the system for datagrams it has not read yet: room for a burst
+    // of tens of thousands. The system grants what its limit allows, and the grant is logged.
+    static constexpr int receiveBufferBytes = 16 << 20;
 
 private:
     struct Chain;
 
+    void readDatagrams();
+    void handle(const DatagramReader::Datagram &datagram);
     bool fromTrustedSender() const;
     void answerPing();
 
@@ -85,7 +90,10 @@ private:
     std::uint16_t port_;
     SenderCheck trustedSender_;
     QPointer<QUdpSocket> socket_;
-    // Reused for every datagram read.
+    // Watches the socket for datagrams, which the reader takes off it in batches.
+    QPointer<QSocketNotifier> readable_;
+    std::unique_ptr<DatagramReader> reader_;
+    // The sender of the datagram being handled.
     QHostAddress sender_;
     quint16 senderPort_ = 0;
 };
