@@ -2,13 +2,20 @@
 
 #include "host/injector/injector_logging.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
+// After Qt's headers: X11's macros (None, Bool...) clash with them.
+
 #include <X11/XKBlib.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <linux/input-event-codes.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 namespace vorlane {
@@ -68,6 +75,29 @@ constexpr std::pair<std::uint64_t, unsigned> modifierKeys[] = {
 constexpr unsigned numLockKeys[] = {KEY_KP0, KEY_KP1, KEY_KP2, KEY_KP3, KEY_KP4, KEY_KP5,
                                     KEY_KP6, KEY_KP7, KEY_KP8, KEY_KP9, KEY_KPDOT};
 
+// Receives the deferred flush: an event of the lowest priority, which the loop delivers after the
+// events of normal priority posted before it, among them the turns of the call chain that feeds
+// this poster.
+class Flusher : public QObject {
+public:
+    explicit Flusher(std::function<bool()> flushUnlessBusy)
+        : flushUnlessBusy_(std::move(flushUnlessBusy))
+    {
+    }
+
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        if (!flushUnlessBusy_())
+            QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::LowEventPriority);
+        return true;
+    }
+
+private:
+    std::function<bool()> flushUnlessBusy_;
+};
+
 bool needsNumLock(unsigned keycode)
 {
     return std::find(std::begin(numLockKeys), std::end(numLockKeys), keycode - keycodeOffset) != std::end(numLockKeys);
@@ -93,11 +123,14 @@ std::unique_ptr<X11EventPoster> X11EventPoster::open(const char *displayName)
     const bool hasXkb = XkbQueryExtension(display, &xkbOpcode, &eventBase, &errorBase, &xkbMajor, &xkbMinor);
     if (!hasXkb)
         qCWarning(lcInjectorHost) << "the X server has no keyboard extension: keypad digits follow its Num Lock";
+    // This connection asks for no events: a flush then only writes, without looking for any.
+    XSetEventQueueOwner(display, XCBOwnsEventQueue);
     return std::unique_ptr<X11EventPoster>(new X11EventPoster(display, hasXTest, hasXkb));
 }
 
 X11EventPoster::X11EventPoster(_XDisplay *display, bool hasXTest, bool hasXkb)
     : display_(display)
+    , flusher_(std::make_unique<Flusher>([this] { return flushUnlessBusy(); }))
     , hasXTest_(hasXTest)
     , hasXkb_(hasXkb)
 {
@@ -105,7 +138,39 @@ X11EventPoster::X11EventPoster(_XDisplay *display, bool hasXTest, bool hasXkb)
 
 X11EventPoster::~X11EventPoster()
 {
+    // Closing hands over whatever is still buffered.
+    flusher_.reset();
     XCloseDisplay(display_);
+}
+
+void X11EventPoster::flushSoon()
+{
+    ++posted_;
+    // A long burst goes out in pieces, so that none of its events waits long.
+    if (++unflushed_ >= flushEvery)
+        flush();
+    if (std::exchange(flushPosted_, true))
+        return;
+    postedAtLastLook_ = posted_;
+    quietLooks_ = 0;
+    QCoreApplication::postEvent(flusher_.get(), new QEvent(QEvent::User), Qt::LowEventPriority);
+}
+
+bool X11EventPoster::flushUnlessBusy()
+{
+    // Busy while events came since the last look, and for one more look after that: the next call
+    // of the chain that feeds this poster may still be on its way through the loop.
+    if (posted_ != postedAtLastLook_) {
+        postedAtLastLook_ = posted_;
+        quietLooks_ = 0;
+        return false;
+    }
+    if (++quietLooks_ < quietLooksBeforeFlush)
+        return false;
+    flushPosted_ = false;
+    if (unflushed_ > 0)
+        flush();
+    return true;
 }
 
 void X11EventPoster::fakeKey(unsigned keycode, bool down)
@@ -124,7 +189,7 @@ void X11EventPoster::postKey(const KeyEvent &event)
         press(keycode, event.flags.value_or(0));
     else
         release(keycode);
-    flush();
+    flushSoon();
 }
 
 void X11EventPoster::press(unsigned keycode, std::uint64_t flags)
@@ -224,7 +289,7 @@ void X11EventPoster::postMediaKey(const MediaKeyEvent &event)
         if (type != event.keyType)
             continue;
         fakeKey(key + keycodeOffset, event.down);
-        flush();
+        flushSoon();
         return;
     }
 }
@@ -251,7 +316,7 @@ void X11EventPoster::postMotion(const PointerMotion &motion)
     // The location already holds the deltas; moving there absolutely keeps pointer acceleration out.
     XTestFakeMotionEvent(display_, -1, int(std::lround(motion.location.x)), int(std::lround(motion.location.y)),
                          CurrentTime);
-    flush();
+    flushSoon();
 }
 
 void X11EventPoster::postMouseButton(const MouseButtonEvent &event)
@@ -272,11 +337,12 @@ void X11EventPoster::postMouseButton(const MouseButtonEvent &event)
     }
     // The button acts where the pointer is, which is where the event was meant to be.
     XTestFakeButtonEvent(display_, button, event.isPress() ? True : False, CurrentTime);
-    flush();
+    flushSoon();
 }
 
 void X11EventPoster::flush()
 {
+    unflushed_ = 0;
     XFlush(display_);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 struct _XDisplay;
+class QObject;
 
 namespace vorlane {
 
@@ -22,6 +23,11 @@ namespace vorlane {
 // while another held key needs them). The server's auto-repeat of a held key therefore repeats it
 // with its modifiers. The digits of the numeric keypad are typed with Num Lock on, whatever its
 // state: it is locked for as long as such a key is held when it was off, and unlocked again after.
+//
+// Requests are handed to the server once the calls that feed this poster have stopped coming for
+// a turn of the event loop, rather than after every event: a burst goes out in few writes (and
+// at least every few dozen events), a single event one turn after it was posted. flush() hands
+// them over at once.
 class X11EventPoster : public EventPoster {
 public:
     // Opens the display (the default one when no name is given); nothing when it cannot be opened.
@@ -67,8 +73,24 @@ private:
     // the key locks no modifier.
     unsigned numLockMask();
     void fakeKey(unsigned keycode, bool down);
+    // Flushes once the loop has gone round without a new event to post, or at once when many
+    // are waiting.
+    void flushSoon();
+    // Flushes unless events are still coming; answers whether it did.
+    bool flushUnlessBusy();
+
+    // The most events that wait in the buffer during a burst.
+    static constexpr unsigned flushEvery = 64;
+    // Looks in a row without a new event before the buffer goes out.
+    static constexpr unsigned quietLooksBeforeFlush = 2;
 
     _XDisplay *display_;
+    std::unique_ptr<QObject> flusher_;
+    bool flushPosted_ = false;
+    unsigned unflushed_ = 0;
+    std::uint64_t posted_ = 0;
+    std::uint64_t postedAtLastLook_ = 0;
+    unsigned quietLooks_ = 0;
     bool hasXTest_;
     bool hasXkb_;
     std::vector<HeldKey> held_;

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <ostream>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include <X11/XF86keysym.h>
@@ -663,6 +664,38 @@ TEST_F(X11InputTest, NothingStaysDownWhenThePluginLetsGoAtQuit)
     send(report(0, {}));
     send(bytes({3, 0, 0}));
     send(bytes({5, 2, 0}));
+}
+
+TEST_F(X11InputTest, BurstReachesTheServerWholeAndInOrder)
+{
+    // Presses and releases of the letters in turn, as fast as one sender can send them.
+    constexpr int burst = 2000;
+    const auto letter = [](int i) { return (i / 2) % 26; };
+    const int letterKeys[] = {KEY_A, KEY_B, KEY_C, KEY_D, KEY_E, KEY_F, KEY_G, KEY_H, KEY_I, KEY_J, KEY_K, KEY_L, KEY_M,
+                              KEY_N, KEY_O, KEY_P, KEY_Q, KEY_R, KEY_S, KEY_T, KEY_U, KEY_V, KEY_W, KEY_X, KEY_Y, KEY_Z};
+    std::vector<RawEvent> expected;
+    for (int i = 0; i < burst; ++i) {
+        const int keycode = at(letterKeys[letter(i)]);
+        expected.push_back(i % 2 == 0 ? keyPress(keycode) : keyRelease(keycode));
+    }
+    const quint16 port = receiver.boundPort();
+    std::thread sender([&] {
+        QUdpSocket socket;
+        socket.bind(QHostAddress::LocalHost, 0);
+        for (int i = 0; i < burst; ++i) {
+            const QByteArray datagram = i % 2 == 0 ? report(0, usageA + letter(i)) : report(0, {});
+            // The socket does not block: a full send buffer is tried again.
+            while (socket.writeDatagram(datagram, QHostAddress::LocalHost, port) < 0)
+                std::this_thread::yield();
+        }
+    });
+    const std::vector<RawEvent> seen = observer.take(expected.size());
+    sender.join();
+    ASSERT_EQ(seen.size(), expected.size());
+    const auto difference = std::mismatch(seen.begin(), seen.end(), expected.begin());
+    EXPECT_EQ(difference.first, seen.end()) << "event " << (difference.first - seen.begin()) << " is "
+                                            << *difference.first << ", not " << *difference.second;
+    EXPECT_TRUE(runUntil([&] { return observer.holdsNothing(); }));
 }
 
 TEST_F(X11InputTest, PointerMovesByTheDeltas)
