@@ -308,7 +308,7 @@ private:
     bool ready_ = false;
 };
 
-// What one run of N events showed.
+// What one burst of N events showed.
 struct RunFigures {
     double eventsPerSecond = 0;
     std::size_t lost = 0;
@@ -406,21 +406,25 @@ void BM_EndToEndAgainstXTestLoop(benchmark::State &state)
         return;
     }
 
-    // Bursts in turn, the best of three rounds for each: other work on the machine only slows
-    // a round down.
-    RunFigures loop;
-    RunFigures studio;
+    // Bursts in turn, each of the bridge right after one of the loop, so that both meet the same
+    // load of the machine; the medians of the rounds count.
+    constexpr int rounds = 5;
+    std::vector<double> loopRates;
+    std::vector<double> bridgeRates;
+    std::vector<double> rateRatios;
+    std::size_t lost = 0;
+    std::size_t outOfOrder = 0;
     std::vector<double> loopLatency;
     std::vector<double> studioLatency;
     for (auto _ : state) {
-        for (int round = 0; round < 3; ++round) {
-            const RunFigures loopRound = xtestBurst(display, watcher, burst);
-            const RunFigures studioRound = bridgeBurst(bridge, watcher, burst);
-            if (loopRound.eventsPerSecond > loop.eventsPerSecond)
-                loop = loopRound;
-            studio.lost = std::max(studio.lost, studioRound.lost);
-            studio.outOfOrder = std::max(studio.outOfOrder, studioRound.outOfOrder);
-            studio.eventsPerSecond = std::max(studio.eventsPerSecond, studioRound.eventsPerSecond);
+        for (int round = 0; round < rounds; ++round) {
+            const RunFigures loop = xtestBurst(display, watcher, burst);
+            const RunFigures studio = bridgeBurst(bridge, watcher, burst);
+            loopRates.push_back(loop.eventsPerSecond);
+            bridgeRates.push_back(studio.eventsPerSecond);
+            rateRatios.push_back(loop.eventsPerSecond > 0 ? studio.eventsPerSecond / loop.eventsPerSecond : 0);
+            lost = std::max(lost, studio.lost);
+            outOfOrder = std::max(outOfOrder, studio.outOfOrder);
         }
         std::tie(loopLatency, studioLatency) = latencies(
             watcher, latencySamples,
@@ -432,24 +436,26 @@ void BM_EndToEndAgainstXTestLoop(benchmark::State &state)
     }
     XCloseDisplay(display);
 
-    state.counters["loop_events_per_s"] = loop.eventsPerSecond;
-    state.counters["bridge_events_per_s"] = studio.eventsPerSecond;
-    state.counters["rate_ratio"] = loop.eventsPerSecond > 0 ? studio.eventsPerSecond / loop.eventsPerSecond : 0;
-    state.counters["loop_p50_us"] = percentile(loopLatency, 0.5);
+    const double loopRate = percentile(loopRates, 0.5);
+    const double bridgeRate = percentile(bridgeRates, 0.5);
+    const double rateRatio = percentile(rateRatios, 0.5);
+    const double loopP50 = percentile(loopLatency, 0.5);
+    const double bridgeP50 = percentile(studioLatency, 0.5);
+    state.counters["loop_events_per_s"] = loopRate;
+    state.counters["bridge_events_per_s"] = bridgeRate;
+    state.counters["rate_ratio"] = rateRatio;
+    state.counters["loop_p50_us"] = loopP50;
     state.counters["loop_p99_us"] = percentile(loopLatency, 0.99);
-    state.counters["bridge_p50_us"] = percentile(studioLatency, 0.5);
+    state.counters["bridge_p50_us"] = bridgeP50;
     state.counters["bridge_p99_us"] = percentile(studioLatency, 0.99);
-    state.counters["p50_ratio"] = percentile(studioLatency, 0.5) / std::max(percentile(loopLatency, 0.5), 1e-9);
-    state.counters["bridge_lost"] = double(studio.lost);
-    state.counters["bridge_out_of_order"] = double(studio.outOfOrder);
-    state.counters["loop_lost"] = double(loop.lost);
-    std::printf("XTEST loop: %.0f events/s, p50 %.1f us, p99 %.1f us, %zu lost\n"
+    state.counters["p50_ratio"] = bridgeP50 / std::max(loopP50, 1e-9);
+    state.counters["bridge_lost"] = double(lost);
+    state.counters["bridge_out_of_order"] = double(outOfOrder);
+    std::printf("XTEST loop: %.0f events/s, p50 %.1f us, p99 %.1f us\n"
                 "bridge:     %.0f events/s (%.2f of the loop), p50 %.1f us (%.2f of the loop), p99 %.1f us, "
                 "at most %zu of %zu lost and %zu out of order in a round\n",
-                loop.eventsPerSecond, percentile(loopLatency, 0.5), percentile(loopLatency, 0.99), loop.lost,
-                studio.eventsPerSecond, state.counters["rate_ratio"].value, percentile(studioLatency, 0.5),
-                state.counters["p50_ratio"].value, percentile(studioLatency, 0.99), studio.lost, burst,
-                studio.outOfOrder);
+                loopRate, loopP50, percentile(loopLatency, 0.99), bridgeRate, rateRatio, bridgeP50,
+                bridgeP50 / std::max(loopP50, 1e-9), percentile(studioLatency, 0.99), lost, burst, outOfOrder);
 }
 BENCHMARK(BM_EndToEndAgainstXTestLoop)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
