@@ -146,11 +146,17 @@ X11EventPoster::~X11EventPoster()
 void X11EventPoster::flushSoon()
 {
     ++posted_;
-    // A long burst goes out in pieces, so that none of its events waits long.
-    if (++unflushed_ >= flushEvery)
-        flush();
-    if (std::exchange(flushPosted_, true))
+    ++unflushed_;
+    if (std::exchange(flushPosted_, true)) {
+        // More events while the last ones are still being watched: a burst, which goes out in
+        // pieces so that none of its events waits long.
+        if (unflushed_ >= flushEvery)
+            flush();
         return;
+    }
+    // The first event after a quiet spell goes out at once; the ones that follow it closely wait
+    // until the calls stop coming.
+    flush();
     postedAtLastLook_ = posted_;
     quietLooks_ = 0;
     QCoreApplication::postEvent(flusher_.get(), new QEvent(QEvent::User), Qt::LowEventPriority);

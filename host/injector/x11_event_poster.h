@@ -24,10 +24,10 @@ namespace vorlane {
 // with its modifiers. The digits of the numeric keypad are typed with Num Lock on, whatever its
 // state: it is locked for as long as such a key is held when it was off, and unlocked again after.
 //
-// Requests are handed to the server once the calls that feed this poster have stopped coming for
-// a turn of the event loop, rather than after every event: a burst goes out in few writes (and
-// at least every few dozen events), a single event one turn after it was posted. flush() hands
-// them over at once.
+// An event that comes alone is handed to the server at once; events that follow it closely (a
+// burst) wait until the calls that feed this poster have stopped coming for a turn of the event
+// loop, and go out in few writes (at least every few dozen events) rather than one each.
+// flush() hands everything over at once.
 class X11EventPoster : public EventPoster {
 public:
     // Opens the display (the default one when no name is given); nothing when it cannot be opened.
@@ -73,8 +73,8 @@ private:
     // the key locks no modifier.
     unsigned numLockMask();
     void fakeKey(unsigned keycode, bool down);
-    // Flushes once the loop has gone round without a new event to post, or at once when many
-    // are waiting.
+    // Flushes at once after a quiet spell, otherwise once the loop has gone round without a new
+    // event, or when many are waiting.
     void flushSoon();
     // Flushes unless events are still coming; answers whether it did.
     bool flushUnlessBusy();
