@@ -1,5 +1,7 @@
 #include "studio/injector/key_injector_service.h"
 
+#include "studio/injector/datagram_reader.h"
+
 #include <QLoggingCategory>
 #include <QSocketNotifier>
 #include <QUdpSocket>
@@ -324,19 +326,20 @@ bool KeyInjectorService::fromTrustedSender() const
 
 void KeyInjectorService::readDatagrams()
 {
-    if (socket_)
-        reader_->drain(int(socket_->socketDescriptor()), [this](const DatagramReader::Datagram &datagram) { handle(datagram); });
+    if (!socket_)
+        return;
+    reader_->drain(int(socket_->socketDescriptor()), [this](const DatagramReader::Datagram &datagram) {
+        handle(datagram.bytes, datagram.length, datagram.sender);
+    });
 }
 
-void KeyInjectorService::handle(const DatagramReader::Datagram &datagram)
+void KeyInjectorService::handle(const std::uint8_t *bytes, std::size_t length, const sockaddr *sender)
 {
     // An empty datagram means nothing; a longer one was cut, and its extra bytes mean nothing either.
-    const std::uint8_t *bytes = datagram.bytes;
-    const std::size_t length = datagram.length;
     if (length == 0)
         return;
-    sender_.setAddress(datagram.sender);
-    senderPort_ = senderPortOf(datagram.sender);
+    sender_.setAddress(sender);
+    senderPort_ = senderPortOf(sender);
 
     switch (bytes[0]) {
     case 1:

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "studio/injector/datagram_reader.h"
 #include "studio/injector/injector_channel.h"
 #include "studio/platform/method_channel.h"
 
@@ -16,8 +15,11 @@
 
 class QSocketNotifier;
 class QUdpSocket;
+struct sockaddr;
 
 namespace vorlane {
+
+class DatagramReader;
 
 // The receiver could not bind its UDP port (for example, another program holds it).
 class ReceiverBindError : public std::runtime_error {
@@ -81,7 +83,7 @@ private:
     struct Chain;
 
     void readDatagrams();
-    void handle(const DatagramReader::Datagram &datagram);
+    void handle(const std::uint8_t *bytes, std::size_t length, const sockaddr *sender);
     bool fromTrustedSender() const;
     void answerPing();
 
