@@ -43,7 +43,7 @@ void MainFlutterWindow::awakeFromNib()
     }
 
     ApplicationSupportDirectory::registerService(&applicationSupportDirectory);
-    InjectorPlugin::registerWith(ChannelMessenger::instance());
+    injectorPlugin_ = InjectorPlugin::registerWith(ChannelMessenger::instance());
 
     setFrameAutosaveName(frameAutosaveName);
 

@@ -4,9 +4,13 @@
 #include <QSettings>
 #include <QString>
 
+#include <memory>
+
 class QWidget;
 
 namespace vorlane {
+
+class InjectorPlugin;
 
 // The studio's one window. Its set-up makes the view in which the application runs, sizes and
 // centres the window, registers the platform services that the application calls, remembers its
@@ -29,6 +33,9 @@ public:
     // The view in which the application's entry point runs.
     QWidget *appView() const { return appView_; }
 
+    // The injector plug-in registered at set-up; none before.
+    const std::shared_ptr<InjectorPlugin> &injectorPlugin() const { return injectorPlugin_; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
@@ -40,6 +47,7 @@ private:
     void recentre();
 
     QWidget *appView_ = nullptr;
+    std::shared_ptr<InjectorPlugin> injectorPlugin_;
     QString autosaveName_;
     // Writes reach the disk in batches while the loop runs, and at once when the window closes.
     QSettings settings_;

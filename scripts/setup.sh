@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6network6 libqt6widgets6
   qcoro-qt6-dev nlohmann-json3-dev libqrcodegencpp-dev
   fonts-material-design-icons-iconfont
-  libx11-dev libxtst-dev libxi-dev libgl-dev
+  libx11-dev libx11-xcb-dev libxtst-dev libxi-dev libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool x11-utils iproute2 util-linux
   libzbar-dev  # the tests read the pairing QR code back with zbar

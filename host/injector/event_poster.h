@@ -63,6 +63,11 @@ struct MouseButtonEvent {
     MouseEventType type = MouseEventType::leftMouseDown;
     MouseButton button = MouseButton::left;
     PointerLocation location;
+    bool isPress() const
+    {
+        return type == MouseEventType::leftMouseDown || type == MouseEventType::rightMouseDown
+               || type == MouseEventType::otherMouseDown;
+    }
     friend bool operator==(const MouseButtonEvent &, const MouseButtonEvent &) = default;
 };
 
@@ -78,6 +83,9 @@ public:
     virtual std::optional<PointerLocation> pointerLocation() = 0;
     virtual void postMotion(const PointerMotion &motion) = 0;
     virtual void postMouseButton(const MouseButtonEvent &event) = 0;
+    // Hands everything posted so far to the system now, for a back end that would otherwise do it
+    // a little later.
+    virtual void flush() {}
 
     // Whether posted events reach applications (the accessibility permission, where there is one).
     virtual bool isTrusted() = 0;

@@ -6,6 +6,9 @@
 #include "studio/injector/injector_channel.h"
 #include "studio/platform/method_channel.h"
 
+#include <algorithm>
+#include <utility>
+
 #if defined(__APPLE__)
 #include "host/injector/macos_event_poster.h"
 #elif defined(VORLANE_HAVE_X11)
@@ -95,16 +98,41 @@ std::uint64_t keyDownFlags(std::int64_t modifiers)
     return flags;
 }
 
-MouseButtonEvent buttonEvent(std::int64_t button, bool down, PointerLocation location)
+// The channel's button numbers: 2 is the right button, 3 the centre one, any other the left one.
+MouseButton buttonOf(std::int64_t number)
+{
+    switch (number) {
+    case 3:
+        return MouseButton::centre;
+    case 2:
+        return MouseButton::right;
+    default:
+        return MouseButton::left;
+    }
+}
+
+MouseButtonEvent buttonEvent(MouseButton button, bool down, PointerLocation location)
 {
     switch (button) {
-    case 3:
-        return {down ? MouseEventType::otherMouseDown : MouseEventType::otherMouseUp, MouseButton::centre, location};
-    case 2:
-        return {down ? MouseEventType::rightMouseDown : MouseEventType::rightMouseUp, MouseButton::right, location};
-    default:
-        return {down ? MouseEventType::leftMouseDown : MouseEventType::leftMouseUp, MouseButton::left, location};
+    case MouseButton::centre:
+        return {down ? MouseEventType::otherMouseDown : MouseEventType::otherMouseUp, button, location};
+    case MouseButton::right:
+        return {down ? MouseEventType::rightMouseDown : MouseEventType::rightMouseUp, button, location};
+    case MouseButton::left:
+        break;
     }
+    return {down ? MouseEventType::leftMouseDown : MouseEventType::leftMouseUp, button, location};
+}
+
+// Notes a press or release of something that can be held down.
+template <typename T>
+void noteHeld(std::vector<T> &held, T what, bool down)
+{
+    const auto found = std::find(held.begin(), held.end(), what);
+    if (down && found == held.end())
+        held.push_back(what);
+    else if (!down && found != held.end())
+        held.erase(found);
 }
 
 } // namespace
@@ -114,7 +142,8 @@ InjectorPlugin::InjectorPlugin(std::unique_ptr<EventPoster> poster)
 {
 }
 
-void InjectorPlugin::registerWith(ChannelMessenger &messenger, std::unique_ptr<EventPoster> poster)
+std::shared_ptr<InjectorPlugin> InjectorPlugin::registerWith(ChannelMessenger &messenger,
+                                                             std::unique_ptr<EventPoster> poster)
 {
     if (!poster)
         poster = makePlatformPoster();
@@ -124,6 +153,7 @@ void InjectorPlugin::registerWith(ChannelMessenger &messenger, std::unique_ptr<E
                                    [plugin](const MethodCall &call, const MethodResult &result) {
                                        plugin->handleMethodCall(call, result);
                                    });
+    return plugin;
 }
 
 std::unique_ptr<EventPoster> InjectorPlugin::makePlatformPoster()
@@ -186,6 +216,7 @@ void InjectorPlugin::handleKey(const MethodCall &call, const MethodResult &resul
     if (down)
         event.flags = keyDownFlags(arguments->modifiers);
     poster_->postKey(event);
+    noteHeld(heldKeys_, event.keyCode, down);
     result.success();
 }
 
@@ -199,6 +230,7 @@ void InjectorPlugin::handleConsumer(const MethodCall &call, const MethodResult &
         return;
     }
     poster_->postMediaKey(MediaKeyEvent{keyType->second, down});
+    noteHeld(heldMediaKeys_, keyType->second, down);
     result.success();
 }
 
@@ -224,8 +256,25 @@ void InjectorPlugin::handleMouseButton(const MethodCall &call, const MethodResul
         return;
     }
     const PointerLocation at = poster_->pointerLocation().value_or(PointerLocation{});
-    poster_->postMouseButton(buttonEvent(arguments->button, arguments->down, at));
+    const MouseButtonEvent event = buttonEvent(buttonOf(arguments->button), arguments->down, at);
+    poster_->postMouseButton(event);
+    noteHeld(heldButtons_, event.button, event.isPress());
     result.success();
+}
+
+void InjectorPlugin::releaseHeldInput()
+{
+    for (const std::uint16_t keyCode : std::exchange(heldKeys_, {}))
+        poster_->postKey(KeyEvent{keyCode, false, std::nullopt});
+    for (const std::int32_t keyType : std::exchange(heldMediaKeys_, {}))
+        poster_->postMediaKey(MediaKeyEvent{keyType, false});
+    const std::vector<MouseButton> buttons = std::exchange(heldButtons_, {});
+    if (!buttons.empty()) {
+        const PointerLocation at = poster_->pointerLocation().value_or(PointerLocation{});
+        for (const MouseButton button : buttons)
+            poster_->postMouseButton(buttonEvent(button, false, at));
+    }
+    poster_->flush();
 }
 
 } // namespace vorlane

@@ -96,6 +96,11 @@ void RecordingEventPoster::postMouseButton(const MouseButtonEvent &event)
     record(PostedEvent::button(event.type, event.button, event.location));
 }
 
+void RecordingEventPoster::flush()
+{
+    flushedAt.push_back(events.size());
+}
+
 bool RecordingEventPoster::isTrusted()
 {
     return trusted;

@@ -42,8 +42,9 @@ struct PostedEvent {
 
 std::ostream &operator<<(std::ostream &out, const PostedEvent &event);
 
-// The test double of the event back end: it keeps every posted event in order, and counts the
-// permission prompts and settings openings. Trust and the pointer's location are set by the test.
+// The test double of the event back end: it keeps every posted event in order, counts the
+// permission prompts and settings openings, and notes the flushes. Trust and the pointer's
+// location are set by the test.
 class RecordingEventPoster : public EventPoster {
 public:
     void postKey(const KeyEvent &event) override;
@@ -51,12 +52,15 @@ public:
     std::optional<PointerLocation> pointerLocation() override;
     void postMotion(const PointerMotion &motion) override;
     void postMouseButton(const MouseButtonEvent &event) override;
+    void flush() override;
     bool isTrusted() override;
     void promptForTrust() override;
     void openTrustSettings() override;
 
     std::vector<PostedEvent> events;
     int prompts = 0;
+    // How many events had been recorded at each flush.
+    std::vector<std::size_t> flushedAt;
     int settingsOpened = 0;
     bool trusted = true;
     // Nothing stands for a location that cannot be read.

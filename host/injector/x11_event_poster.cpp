@@ -2,69 +2,108 @@
 
 #include "host/injector/injector_logging.h"
 
-#include <X11/XF86keysym.h>
+#include <QCoreApplication>
+#include <QEvent>
+
+// After Qt's headers: X11's macros (None, Bool...) clash with them.
+
 #include <X11/XKBlib.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
+#include <linux/input-event-codes.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 namespace vorlane {
 
 namespace {
 
-// Platform (macOS virtual) key code -> X key symbol, for every key of the HID table.
-constexpr std::pair<std::uint16_t, KeySym> keysyms[] = {
-    {0, XK_a}, {11, XK_b}, {8, XK_c}, {2, XK_d}, {14, XK_e}, {3, XK_f}, {5, XK_g}, {4, XK_h}, {34, XK_i},
-    {38, XK_j}, {40, XK_k}, {37, XK_l}, {46, XK_m}, {45, XK_n}, {31, XK_o}, {35, XK_p}, {12, XK_q},
-    {15, XK_r}, {1, XK_s}, {17, XK_t}, {32, XK_u}, {9, XK_v}, {13, XK_w}, {7, XK_x}, {16, XK_y}, {6, XK_z},
-    {18, XK_1}, {19, XK_2}, {20, XK_3}, {21, XK_4}, {23, XK_5}, {22, XK_6}, {26, XK_7}, {28, XK_8},
-    {25, XK_9}, {29, XK_0},
-    {36, XK_Return}, {53, XK_Escape}, {51, XK_BackSpace}, {48, XK_Tab}, {49, XK_space}, {27, XK_minus},
-    {24, XK_equal}, {33, XK_bracketleft}, {30, XK_bracketright}, {42, XK_backslash},
-    {41, XK_semicolon}, {39, XK_apostrophe}, {50, XK_grave}, {43, XK_comma}, {47, XK_period}, {44, XK_slash},
-    {122, XK_F1}, {120, XK_F2}, {99, XK_F3}, {118, XK_F4}, {96, XK_F5}, {97, XK_F6}, {98, XK_F7},
-    {100, XK_F8}, {101, XK_F9}, {109, XK_F10}, {103, XK_F11}, {111, XK_F12},
-    {115, XK_Home}, {116, XK_Prior}, {117, XK_Delete}, {119, XK_End}, {121, XK_Next}, {124, XK_Right},
-    {123, XK_Left}, {125, XK_Down}, {126, XK_Up},
-    {75, XK_KP_Divide}, {67, XK_KP_Multiply}, {78, XK_KP_Subtract}, {69, XK_KP_Add}, {76, XK_KP_Enter},
-    {83, XK_KP_1}, {84, XK_KP_2}, {85, XK_KP_3}, {86, XK_KP_4}, {87, XK_KP_5}, {88, XK_KP_6}, {89, XK_KP_7},
-    {91, XK_KP_8}, {92, XK_KP_9}, {82, XK_KP_0}, {65, XK_KP_Decimal},
+// X key codes are the input layer's key numbers plus 8.
+constexpr unsigned keycodeOffset = 8;
+
+// Platform (macOS virtual) key code -> the key at the same place, for every key of the HID table.
+constexpr std::pair<std::uint16_t, unsigned> keyPositions[] = {
+    {0, KEY_A}, {11, KEY_B}, {8, KEY_C}, {2, KEY_D}, {14, KEY_E}, {3, KEY_F}, {5, KEY_G}, {4, KEY_H}, {34, KEY_I},
+    {38, KEY_J}, {40, KEY_K}, {37, KEY_L}, {46, KEY_M}, {45, KEY_N}, {31, KEY_O}, {35, KEY_P}, {12, KEY_Q},
+    {15, KEY_R}, {1, KEY_S}, {17, KEY_T}, {32, KEY_U}, {9, KEY_V}, {13, KEY_W}, {7, KEY_X}, {16, KEY_Y}, {6, KEY_Z},
+    {18, KEY_1}, {19, KEY_2}, {20, KEY_3}, {21, KEY_4}, {23, KEY_5}, {22, KEY_6}, {26, KEY_7}, {28, KEY_8},
+    {25, KEY_9}, {29, KEY_0},
+    {36, KEY_ENTER}, {53, KEY_ESC}, {51, KEY_BACKSPACE}, {48, KEY_TAB}, {49, KEY_SPACE}, {27, KEY_MINUS},
+    {24, KEY_EQUAL}, {33, KEY_LEFTBRACE}, {30, KEY_RIGHTBRACE}, {42, KEY_BACKSLASH},
+    {41, KEY_SEMICOLON}, {39, KEY_APOSTROPHE}, {50, KEY_GRAVE}, {43, KEY_COMMA}, {47, KEY_DOT}, {44, KEY_SLASH},
+    {122, KEY_F1}, {120, KEY_F2}, {99, KEY_F3}, {118, KEY_F4}, {96, KEY_F5}, {97, KEY_F6}, {98, KEY_F7},
+    {100, KEY_F8}, {101, KEY_F9}, {109, KEY_F10}, {103, KEY_F11}, {111, KEY_F12},
+    {115, KEY_HOME}, {116, KEY_PAGEUP}, {117, KEY_DELETE}, {119, KEY_END}, {121, KEY_PAGEDOWN}, {124, KEY_RIGHT},
+    {123, KEY_LEFT}, {125, KEY_DOWN}, {126, KEY_UP},
+    {75, KEY_KPSLASH}, {67, KEY_KPASTERISK}, {78, KEY_KPMINUS}, {69, KEY_KPPLUS}, {76, KEY_KPENTER},
+    {83, KEY_KP1}, {84, KEY_KP2}, {85, KEY_KP3}, {86, KEY_KP4}, {87, KEY_KP5}, {88, KEY_KP6}, {89, KEY_KP7},
+    {91, KEY_KP8}, {92, KEY_KP9}, {82, KEY_KP0}, {65, KEY_KPDOT},
 };
 
-// Media-key type -> X key symbol.
-constexpr std::pair<std::int32_t, KeySym> mediaKeysyms[] = {
-    {0, XF86XK_AudioRaiseVolume}, {1, XF86XK_AudioLowerVolume}, {7, XF86XK_AudioMute},
-    {16, XF86XK_AudioPlay},       {17, XF86XK_AudioNext},       {18, XF86XK_AudioPrev},
+// The same, as a table indexed by the platform key code (whose codes are all below 128); 0 where
+// there is no key.
+constexpr std::size_t platformKeyCodes = 128;
+constexpr auto keycodeByPlatformCode = [] {
+    std::array<unsigned char, platformKeyCodes> table{};
+    for (const auto &[code, key] : keyPositions)
+        table[code] = static_cast<unsigned char>(key + keycodeOffset);
+    return table;
+}();
+static_assert(std::size_t(std::count_if(keycodeByPlatformCode.begin(), keycodeByPlatformCode.end(),
+                                        [](unsigned char keycode) { return keycode != 0; }))
+                  == std::size(keyPositions),
+              "a platform key code is listed twice");
+
+// Media-key type -> the media key's place.
+constexpr std::pair<std::int32_t, unsigned> mediaKeyPositions[] = {
+    {0, KEY_VOLUMEUP}, {1, KEY_VOLUMEDOWN}, {7, KEY_MUTE}, {16, KEY_PLAYPAUSE}, {17, KEY_NEXTSONG}, {18, KEY_PREVIOUSSONG},
 };
 
-// Flag of a key-down -> the modifier key that plays it, in the order they are pressed.
-constexpr std::pair<std::uint64_t, KeySym> modifierKeys[] = {
-    {0x40000, XK_Control_L},
-    {0x20000, XK_Shift_L},
-    {0x80000, XK_Alt_L},
-    {0x100000, XK_Super_L},
+// Flag of a key-down -> the modifier key that plays it, in the order they go down.
+constexpr std::pair<std::uint64_t, unsigned> modifierKeys[] = {
+    {0x40000, KEY_LEFTCTRL},
+    {0x20000, KEY_LEFTSHIFT},
+    {0x80000, KEY_LEFTALT},
+    {0x100000, KEY_LEFTMETA},
 };
 
-// Keymap changes are checked synchronously; an error there must not end the process, as the
-// default handler of Xlib would.
-int ignoreError(Display *, XErrorEvent *)
+// The digits and the decimal point of the numeric keypad, which type them only with Num Lock on.
+constexpr unsigned numLockKeys[] = {KEY_KP0, KEY_KP1, KEY_KP2, KEY_KP3, KEY_KP4, KEY_KP5,
+                                    KEY_KP6, KEY_KP7, KEY_KP8, KEY_KP9, KEY_KPDOT};
+
+// Receives the deferred flush: an event of the lowest priority, which the loop delivers after the
+// events of normal priority posted before it, among them the turns of the call chain that feeds
+// this poster.
+class Flusher : public QObject {
+public:
+    explicit Flusher(std::function<bool()> flushUnlessBusy)
+        : flushUnlessBusy_(std::move(flushUnlessBusy))
+    {
+    }
+
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        if (!flushUnlessBusy_())
+            QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::LowEventPriority);
+        return true;
+    }
+
+private:
+    std::function<bool()> flushUnlessBusy_;
+};
+
+bool needsNumLock(unsigned keycode)
 {
-    return 0;
+    return std::find(std::begin(numLockKeys), std::end(numLockKeys), keycode - keycodeOffset) != std::end(numLockKeys);
 }
 
 } // namespace
-
-unsigned long X11EventPoster::keysymForKeyCode(std::uint16_t keyCode)
-{
-    for (const auto &[code, keysym] : keysyms) {
-        if (code == keyCode)
-            return keysym;
-    }
-    return NoSymbol;
-}
 
 std::unique_ptr<X11EventPoster> X11EventPoster::open(const char *displayName)
 {
@@ -78,122 +117,66 @@ std::unique_ptr<X11EventPoster> X11EventPoster::open(const char *displayName)
     const bool hasXTest = XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor);
     if (!hasXTest)
         qCWarning(lcInjectorHost) << "the X server has no XTEST extension: input events cannot be posted";
-
-    // Xlib reads the keymap once and, on a connection that asks for no events, never hears that
-    // it changed; a new layout would then be typed with the old one's key codes.
     int xkbOpcode = 0;
-    int xkbEventBase = -1;
-    int xkbErrorBase = 0;
     int xkbMajor = XkbMajorVersion;
     int xkbMinor = XkbMinorVersion;
-    if (XkbQueryExtension(display, &xkbOpcode, &xkbEventBase, &xkbErrorBase, &xkbMajor, &xkbMinor)) {
-        constexpr unsigned keymapChanges = XkbMapNotifyMask | XkbNewKeyboardNotifyMask;
-        XkbSelectEvents(display, XkbUseCoreKbd, keymapChanges, keymapChanges);
-    } else {
-        xkbEventBase = -1;
-    }
-    return std::unique_ptr<X11EventPoster>(new X11EventPoster(display, hasXTest, xkbEventBase));
+    const bool hasXkb = XkbQueryExtension(display, &xkbOpcode, &eventBase, &errorBase, &xkbMajor, &xkbMinor);
+    if (!hasXkb)
+        qCWarning(lcInjectorHost) << "the X server has no keyboard extension: keypad digits follow its Num Lock";
+    // This connection asks for no events: a flush then only writes, without looking for any.
+    XSetEventQueueOwner(display, XCBOwnsEventQueue);
+    return std::unique_ptr<X11EventPoster>(new X11EventPoster(display, hasXTest, hasXkb));
 }
 
-X11EventPoster::X11EventPoster(_XDisplay *display, bool hasXTest, int xkbEventBase)
+X11EventPoster::X11EventPoster(_XDisplay *display, bool hasXTest, bool hasXkb)
     : display_(display)
+    , flusher_(std::make_unique<Flusher>([this] { return flushUnlessBusy(); }))
     , hasXTest_(hasXTest)
-    , xkbEventBase_(xkbEventBase)
+    , hasXkb_(hasXkb)
 {
 }
 
 X11EventPoster::~X11EventPoster()
 {
+    // Closing hands over whatever is still buffered.
+    flusher_.reset();
     XCloseDisplay(display_);
 }
 
-void X11EventPoster::followKeymapChanges()
+void X11EventPoster::flushSoon()
 {
-    bool changed = false;
-    while (XPending(display_) > 0) {
-        XEvent event;
-        XNextEvent(display_, &event);
-        if (event.type == MappingNotify) {
-            changed = true;
-        } else if (xkbEventBase_ >= 0 && event.type == xkbEventBase_) {
-            const int kind = reinterpret_cast<const XkbEvent &>(event).any.xkb_type;
-            changed = changed || kind == XkbMapNotify || kind == XkbNewKeyboardNotify;
-        }
-    }
-    if (!changed)
+    ++posted_;
+    ++unflushed_;
+    if (std::exchange(flushPosted_, true)) {
+        // More events while the last ones are still being watched: a burst, which goes out in
+        // pieces so that none of its events waits long.
+        if (unflushed_ >= flushEvery)
+            flush();
         return;
-    int minKeycode = 0;
-    int maxKeycode = 0;
-    XDisplayKeycodes(display_, &minKeycode, &maxKeycode);
-    XMappingEvent wholeKeymap{};
-    wholeKeymap.type = MappingNotify;
-    wholeKeymap.display = display_;
-    wholeKeymap.request = MappingKeyboard;
-    wholeKeymap.first_keycode = minKeycode;
-    wholeKeymap.count = maxKeycode - minKeycode + 1;
-    XRefreshKeyboardMapping(&wholeKeymap);
-    // The reloaded keymap holds our own bindings too, or shows that somebody replaced them.
-    boundKeycodes_.clear();
+    }
+    // The first event after a quiet spell goes out at once; the ones that follow it closely wait
+    // until the calls stop coming.
+    flush();
+    postedAtLastLook_ = posted_;
+    quietLooks_ = 0;
+    QCoreApplication::postEvent(flusher_.get(), new QEvent(QEvent::User), Qt::LowEventPriority);
 }
 
-unsigned X11EventPoster::keycodeFor(unsigned long keysym)
+bool X11EventPoster::flushUnlessBusy()
 {
-    if (keysym == NoSymbol)
-        return 0;
-    if (const KeyCode code = XKeysymToKeycode(display_, keysym))
-        return code;
-    // Xlib's copy of the keymap sees a binding of ours only once its notification has been read,
-    // so bindings made here are remembered here until then.
-    if (const auto bound = boundKeycodes_.find(keysym); bound != boundKeycodes_.end())
-        return bound->second;
-
-    int minKeycode = 0;
-    int maxKeycode = 0;
-    XDisplayKeycodes(display_, &minKeycode, &maxKeycode);
-    int symbolsPerKeycode = 0;
-    KeySym *map = XGetKeyboardMapping(display_, KeyCode(minKeycode), maxKeycode - minKeycode + 1, &symbolsPerKeycode);
-    if (!map)
-        return 0;
-    unsigned spare = 0;
-    // Spare key codes are usually at the top of the range.
-    for (int code = maxKeycode; code >= minKeycode && spare == 0; --code) {
-        const KeySym *symbols = map + std::ptrdiff_t(code - minKeycode) * symbolsPerKeycode;
-        bool empty = true;
-        for (int i = 0; i < symbolsPerKeycode && empty; ++i)
-            empty = symbols[i] == NoSymbol;
-        if (empty)
-            spare = unsigned(code);
+    // Busy while events came since the last look, and for one more look after that: the next call
+    // of the chain that feeds this poster may still be on its way through the loop.
+    if (posted_ != postedAtLastLook_) {
+        postedAtLastLook_ = posted_;
+        quietLooks_ = 0;
+        return false;
     }
-    XFree(map);
-    if (spare == 0) {
-        qCWarning(lcInjectorHost) << "no spare key code for key symbol" << Qt::hex << keysym;
-        return 0;
-    }
-
-    KeySym symbol = keysym;
-    const auto previousHandler = XSetErrorHandler(ignoreError);
-    XChangeKeyboardMapping(display_, int(spare), 1, &symbol, 1);
-    XSync(display_, False);
-    XSetErrorHandler(previousHandler);
-    boundKeycodes_.emplace(keysym, spare);
-    return spare;
-}
-
-unsigned X11EventPoster::keycodeToPost(unsigned long keysym, bool down)
-{
-    if (down) {
-        const unsigned keycode = keycodeFor(keysym);
-        if (keycode != 0)
-            heldKeycodes_[keysym] = keycode;
-        return keycode;
-    }
-    // A key goes up where it went down, even when the keymap has changed while it was held.
-    if (const auto held = heldKeycodes_.find(keysym); held != heldKeycodes_.end()) {
-        const unsigned keycode = held->second;
-        heldKeycodes_.erase(held);
-        return keycode;
-    }
-    return keycodeFor(keysym);
+    if (++quietLooks_ < quietLooksBeforeFlush)
+        return false;
+    flushPosted_ = false;
+    if (unflushed_ > 0)
+        flush();
+    return true;
 }
 
 void X11EventPoster::fakeKey(unsigned keycode, bool down)
@@ -203,47 +186,116 @@ void X11EventPoster::fakeKey(unsigned keycode, bool down)
 
 void X11EventPoster::postKey(const KeyEvent &event)
 {
-    if (!hasXTest_)
+    if (!hasXTest_ || event.keyCode >= platformKeyCodes)
         return;
-    followKeymapChanges();
-    const unsigned keycode = keycodeToPost(keysymForKeyCode(event.keyCode), event.down);
+    const unsigned keycode = keycodeByPlatformCode[event.keyCode];
     if (keycode == 0)
         return;
-    if (!event.down) {
-        fakeKey(keycode, false);
-        XFlush(display_);
+    if (event.down)
+        press(keycode, event.flags.value_or(0));
+    else
+        release(keycode);
+    flushSoon();
+}
+
+void X11EventPoster::press(unsigned keycode, std::uint64_t flags)
+{
+    ModifierSet modifiers = 0;
+    for (std::size_t i = 0; i < modifierCount; ++i) {
+        if (flags & modifierKeys[i].first)
+            modifiers |= 1u << i;
+    }
+    const auto held = std::find_if(held_.begin(), held_.end(), [&](const HeldKey &key) { return key.keycode == keycode; });
+    holdModifiers(modifiers);
+    if (held == held_.end()) {
+        const bool numLock = needsNumLock(keycode);
+        if (numLock)
+            holdNumLock();
+        held_.push_back({keycode, modifiers, numLock});
+        fakeKey(keycode, true);
         return;
     }
-    // X has no flags on a key event: the modifiers are held just around the key instead.
-    unsigned held[std::size(modifierKeys)] = {};
-    std::size_t heldCount = 0;
-    const std::uint64_t flags = event.flags.value_or(0);
-    for (const auto &[flag, keysym] : modifierKeys) {
-        if (!(flags & flag))
-            continue;
-        if (const unsigned modifier = keycodeFor(keysym)) {
-            fakeKey(modifier, true);
-            held[heldCount++] = modifier;
+    // Pressed again while down (the server takes it as a repeat): from now on it holds the new
+    // modifiers instead of the old ones.
+    fakeKey(keycode, true);
+    letGoOfModifiers(std::exchange(held->modifiers, modifiers));
+}
+
+void X11EventPoster::release(unsigned keycode)
+{
+    fakeKey(keycode, false);
+    const auto held = std::find_if(held_.begin(), held_.end(), [&](const HeldKey &key) { return key.keycode == keycode; });
+    if (held == held_.end())
+        return;
+    const HeldKey key = *held;
+    held_.erase(held);
+    letGoOfModifiers(key.modifiers);
+    if (key.numLock)
+        letGoOfNumLock();
+}
+
+void X11EventPoster::holdModifiers(ModifierSet modifiers)
+{
+    for (std::size_t i = 0; i < modifierCount; ++i) {
+        if ((modifiers & (1u << i)) && modifierHolders_[i]++ == 0)
+            fakeKey(modifierKeys[i].second + keycodeOffset, true);
+    }
+}
+
+void X11EventPoster::letGoOfModifiers(ModifierSet modifiers)
+{
+    for (std::size_t i = modifierCount; i-- > 0;) {
+        if ((modifiers & (1u << i)) && --modifierHolders_[i] == 0)
+            fakeKey(modifierKeys[i].second + keycodeOffset, false);
+    }
+}
+
+void X11EventPoster::holdNumLock()
+{
+    if (numLockHolders_++ > 0 || !hasXkb_)
+        return;
+    const unsigned mask = numLockMask();
+    XkbStateRec state{};
+    if (mask == 0 || XkbGetState(display_, XkbUseCoreKbd, &state) != Success || (state.locked_mods & mask))
+        return;
+    // A lock of the modifier, not a press of the Num Lock key: applications see no key, and the
+    // user's Num Lock comes back as it was.
+    XkbLockModifiers(display_, XkbUseCoreKbd, mask, mask);
+    numLockLockedHere_ = mask;
+}
+
+void X11EventPoster::letGoOfNumLock()
+{
+    if (--numLockHolders_ > 0 || numLockLockedHere_ == 0)
+        return;
+    XkbLockModifiers(display_, XkbUseCoreKbd, std::exchange(numLockLockedHere_, 0), 0);
+}
+
+unsigned X11EventPoster::numLockMask()
+{
+    XModifierKeymap *map = XGetModifierMapping(display_);
+    if (!map)
+        return 0;
+    unsigned mask = 0;
+    for (int modifier = 0; modifier < 8 && mask == 0; ++modifier) {
+        for (int i = 0; i < map->max_keypermod; ++i) {
+            if (map->modifiermap[modifier * map->max_keypermod + i] == KEY_NUMLOCK + keycodeOffset)
+                mask = 1u << modifier;
         }
     }
-    fakeKey(keycode, true);
-    while (heldCount > 0)
-        fakeKey(held[--heldCount], false);
-    XFlush(display_);
+    XFreeModifiermap(map);
+    return mask;
 }
 
 void X11EventPoster::postMediaKey(const MediaKeyEvent &event)
 {
     if (!hasXTest_)
         return;
-    followKeymapChanges();
-    for (const auto &[type, keysym] : mediaKeysyms) {
+    for (const auto &[type, key] : mediaKeyPositions) {
         if (type != event.keyType)
             continue;
-        if (const unsigned keycode = keycodeToPost(keysym, event.down)) {
-            fakeKey(keycode, event.down);
-            XFlush(display_);
-        }
+        fakeKey(key + keycodeOffset, event.down);
+        flushSoon();
         return;
     }
 }
@@ -270,7 +322,7 @@ void X11EventPoster::postMotion(const PointerMotion &motion)
     // The location already holds the deltas; moving there absolutely keeps pointer acceleration out.
     XTestFakeMotionEvent(display_, -1, int(std::lround(motion.location.x)), int(std::lround(motion.location.y)),
                          CurrentTime);
-    XFlush(display_);
+    flushSoon();
 }
 
 void X11EventPoster::postMouseButton(const MouseButtonEvent &event)
@@ -289,10 +341,14 @@ void X11EventPoster::postMouseButton(const MouseButtonEvent &event)
         button = 3;
         break;
     }
-    const bool down = event.type == MouseEventType::leftMouseDown || event.type == MouseEventType::rightMouseDown
-                      || event.type == MouseEventType::otherMouseDown;
     // The button acts where the pointer is, which is where the event was meant to be.
-    XTestFakeButtonEvent(display_, button, down ? True : False, CurrentTime);
+    XTestFakeButtonEvent(display_, button, event.isPress() ? True : False, CurrentTime);
+    flushSoon();
+}
+
+void X11EventPoster::flush()
+{
+    unflushed_ = 0;
     XFlush(display_);
 }
 

@@ -1,7 +1,13 @@
 #include "studio/injector/key_injector_service.h"
 
+#include "studio/injector/datagram_reader.h"
+
 #include <QLoggingCategory>
+#include <QSocketNotifier>
 #include <QUdpSocket>
+#include <QVariant>
+
+#include <netinet/in.h>
 
 #if defined(__APPLE__)
 #include <arpa/inet.h>
@@ -16,6 +22,7 @@
 #include <array>
 #include <deque>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -65,15 +72,36 @@ ChannelValue consumerArguments(std::uint16_t usage)
     return ChannelValue::Map{{QStringLiteral("usage"), std::int64_t{usage}}};
 }
 
-constexpr std::size_t longestMessage = 9; // a keyboard report; bytes beyond a message are ignored
+ChannelValue buttonArguments(std::uint8_t button, bool down)
+{
+    return ChannelValue::Map{{QStringLiteral("button"), std::int64_t{button}}, {QStringLiteral("down"), down}};
+}
+
+static_assert(DatagramReader::datagramBytes >= 9, "a keyboard report, the longest message, must be read whole");
+
+quint16 senderPortOf(const sockaddr *sender)
+{
+    if (sender->sa_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6 *>(sender)->sin6_port);
+    return ntohs(reinterpret_cast<const sockaddr_in *>(sender)->sin_port);
+}
 
 // The reply to a ping, without a terminator.
 constexpr char pong[] = {'V', 'O', 'R', 'L', 'A', 'N', 'E', '_', 'O', 'K'};
 
 } // namespace
 
+// One call to the host that a step makes.
+struct HostCall {
+    QString method;
+    ChannelValue arguments;
+};
+
 // The call chain and the state that only its steps touch. The service and the coroutine draining
 // the chain share it, so steps already queued still run if the service goes away meanwhile.
+//
+// A step first works out its calls and what they leave held, then the drain makes the calls one
+// after another, each after the host's answer to the one before it.
 struct KeyInjectorService::Chain {
     explicit Chain(MethodChannel channel)
         : channel(std::move(channel))
@@ -85,15 +113,18 @@ struct KeyInjectorService::Chain {
     bool draining = false;
     std::vector<HeldKey> pressed; // in press order; never more than one report's six keys
     std::optional<std::uint16_t> heldConsumer;
+    std::vector<std::uint8_t> heldButtons; // button numbers, in press order
+    std::vector<HostCall> calls;           // the calls of the step being run
 
     static void append(const std::shared_ptr<Chain> &chain, Step step);
     static QCoro::Task<> drain(std::shared_ptr<Chain> chain);
 
-    QCoro::Task<> run(Step step);
-    QCoro::Task<> applyReport(KeyboardReport report);
-    QCoro::Task<> applyConsumer(std::uint16_t usage);
-    QCoro::Task<> releaseAll();
-    QCoro::Task<> safeCall(QString method, ChannelValue arguments);
+    void apply(const Step &step);
+    void applyReport(const KeyboardReport &report);
+    void applyConsumer(std::uint16_t usage);
+    void applyButton(const ButtonReport &button);
+    void releaseAll();
+    void call(QString method, ChannelValue arguments) { calls.push_back({std::move(method), std::move(arguments)}); }
 };
 
 void KeyInjectorService::Chain::append(const std::shared_ptr<Chain> &chain, Step step)
@@ -109,45 +140,45 @@ void KeyInjectorService::Chain::append(const std::shared_ptr<Chain> &chain, Step
 QCoro::Task<> KeyInjectorService::Chain::drain(std::shared_ptr<Chain> chain)
 {
     while (!chain->steps.empty()) {
-        Step step = chain->steps.front();
-        chain->steps.pop_front();
         try {
-            auto running = chain->run(step);
-            co_await running;
+            chain->apply(chain->steps.front());
         } catch (const std::exception &error) {
             qCWarning(lcInjector) << "an input step failed:" << error.what();
         } catch (...) {
             qCWarning(lcInjector) << "an input step failed";
         }
+        chain->steps.pop_front();
+        for (HostCall &call : chain->calls) {
+            // The host's errors (an unmappable usage, a missing handler) change nothing here, and
+            // the calls behind this one go on.
+            try {
+                auto answer = chain->channel.invokeMethod(std::move(call.method), std::move(call.arguments));
+                co_await answer;
+            } catch (...) {
+            }
+        }
+        chain->calls.clear();
     }
     chain->draining = false;
 }
 
-QCoro::Task<> KeyInjectorService::Chain::run(Step step)
+void KeyInjectorService::Chain::apply(const Step &step)
 {
     if (const auto *report = std::get_if<KeyboardReport>(&step)) {
-        auto applying = applyReport(*report);
-        co_await applying;
+        applyReport(*report);
     } else if (const auto *consumer = std::get_if<ConsumerReport>(&step)) {
-        auto applying = applyConsumer(consumer->usage);
-        co_await applying;
+        applyConsumer(consumer->usage);
     } else if (const auto *motion = std::get_if<PointerMotion>(&step)) {
-        ChannelValue arguments = ChannelValue::Map{{QStringLiteral("dx"), std::int64_t{motion->dx}},
-                                                   {QStringLiteral("dy"), std::int64_t{motion->dy}}};
-        auto call = safeCall(QStringLiteral("mouseMove"), std::move(arguments));
-        co_await call;
+        call(QStringLiteral("mouseMove"), ChannelValue::Map{{QStringLiteral("dx"), std::int64_t{motion->dx}},
+                                                             {QStringLiteral("dy"), std::int64_t{motion->dy}}});
     } else if (const auto *button = std::get_if<ButtonReport>(&step)) {
-        ChannelValue arguments = ChannelValue::Map{{QStringLiteral("button"), std::int64_t{button->button}},
-                                                   {QStringLiteral("down"), button->down}};
-        auto call = safeCall(QStringLiteral("mouseButton"), std::move(arguments));
-        co_await call;
+        applyButton(*button);
     } else {
-        auto releasing = releaseAll();
-        co_await releasing;
+        releaseAll();
     }
 }
 
-QCoro::Task<> KeyInjectorService::Chain::applyReport(KeyboardReport report)
+void KeyInjectorService::Chain::applyReport(const KeyboardReport &report)
 {
     // The keys now held, in slot order, each once.
     std::array<HeldKey, 6> next{};
@@ -165,68 +196,53 @@ QCoro::Task<> KeyInjectorService::Chain::applyReport(KeyboardReport report)
 
     // Every release before any press, so that a key pressed again with another modifier byte
     // goes up with its old byte first.
-    const std::vector<HeldKey> before = pressed;
-    for (const HeldKey key : before) {
-        if (isNext(key))
+    for (auto held = pressed.begin(); held != pressed.end();) {
+        if (isNext(*held)) {
+            ++held;
             continue;
-        pressed.erase(std::find(pressed.begin(), pressed.end(), key));
-        auto call = safeCall(QStringLiteral("keyUp"), keyArguments(key));
-        co_await call;
+        }
+        call(QStringLiteral("keyUp"), keyArguments(*held));
+        held = pressed.erase(held);
     }
     for (std::size_t i = 0; i < nextCount; ++i) {
-        const HeldKey key = next[i];
-        if (std::find(pressed.begin(), pressed.end(), key) != pressed.end())
+        if (std::find(pressed.begin(), pressed.end(), next[i]) != pressed.end())
             continue;
-        pressed.push_back(key);
-        auto call = safeCall(QStringLiteral("keyDown"), keyArguments(key));
-        co_await call;
+        pressed.push_back(next[i]);
+        call(QStringLiteral("keyDown"), keyArguments(next[i]));
     }
 }
 
-QCoro::Task<> KeyInjectorService::Chain::applyConsumer(std::uint16_t usage)
+void KeyInjectorService::Chain::applyConsumer(std::uint16_t usage)
 {
-    if (usage == 0) {
-        if (!heldConsumer)
-            co_return;
-        const std::uint16_t released = *std::exchange(heldConsumer, std::nullopt);
-        auto call = safeCall(QStringLiteral("consumerUp"), consumerArguments(released));
-        co_await call;
-        co_return;
-    }
     // A media key pressed again goes up first, even when it is the same one.
-    if (heldConsumer) {
-        auto call = safeCall(QStringLiteral("consumerUp"), consumerArguments(*heldConsumer));
-        co_await call;
-    }
+    if (heldConsumer)
+        call(QStringLiteral("consumerUp"), consumerArguments(*std::exchange(heldConsumer, std::nullopt)));
+    if (usage == 0)
+        return;
     heldConsumer = usage;
-    auto call = safeCall(QStringLiteral("consumerDown"), consumerArguments(usage));
-    co_await call;
+    call(QStringLiteral("consumerDown"), consumerArguments(usage));
 }
 
-QCoro::Task<> KeyInjectorService::Chain::releaseAll()
+void KeyInjectorService::Chain::applyButton(const ButtonReport &button)
 {
-    const std::vector<HeldKey> held = pressed;
-    for (const HeldKey key : held) {
-        pressed.erase(std::find(pressed.begin(), pressed.end(), key));
-        auto call = safeCall(QStringLiteral("keyUp"), keyArguments(key));
-        co_await call;
-    }
-    if (heldConsumer) {
-        auto call = safeCall(QStringLiteral("consumerUp"), consumerArguments(*heldConsumer));
-        co_await call;
-        heldConsumer.reset();
-    }
+    const auto held = std::find(heldButtons.begin(), heldButtons.end(), button.button);
+    if (button.down && held == heldButtons.end())
+        heldButtons.push_back(button.button);
+    else if (!button.down && held != heldButtons.end())
+        heldButtons.erase(held);
+    call(QStringLiteral("mouseButton"), buttonArguments(button.button, button.down));
 }
 
-QCoro::Task<> KeyInjectorService::Chain::safeCall(QString method, ChannelValue arguments)
+void KeyInjectorService::Chain::releaseAll()
 {
-    // The host's errors (an unmappable usage, a missing handler) change nothing here, and the
-    // calls behind this one go on.
-    try {
-        auto answer = channel.invokeMethod(std::move(method), std::move(arguments));
-        co_await answer;
-    } catch (...) {
-    }
+    for (const HeldKey key : pressed)
+        call(QStringLiteral("keyUp"), keyArguments(key));
+    pressed.clear();
+    if (heldConsumer)
+        call(QStringLiteral("consumerUp"), consumerArguments(*std::exchange(heldConsumer, std::nullopt)));
+    for (const std::uint8_t button : heldButtons)
+        call(QStringLiteral("mouseButton"), buttonArguments(button, false));
+    heldButtons.clear();
 }
 
 KeyInjectorService::KeyInjectorService(const MethodChannel &channel, const QHostAddress &address, std::uint16_t port,
@@ -236,6 +252,7 @@ KeyInjectorService::KeyInjectorService(const MethodChannel &channel, const QHost
     , address_(address)
     , port_(port)
     , trustedSender_(std::move(trustedSender))
+    , reader_(std::make_unique<DatagramReader>())
 {
 }
 
@@ -303,7 +320,13 @@ QCoro::Task<> KeyInjectorService::start()
         throw ReceiverBindError(reason.toStdString());
     }
     socket_ = socket;
-    connect(socket, &QUdpSocket::readyRead, this, &KeyInjectorService::readDatagrams);
+    socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, QVariant(receiveBufferBytes));
+    qCInfo(lcInjector) << "receive buffer of" << socket->socketOption(QAbstractSocket::ReceiveBufferSizeSocketOption).toInt()
+                       << "bytes";
+    // Datagrams are read straight off the socket, many at a time; the socket's own reading, one
+    // datagram per call, is left unused.
+    readable_ = new QSocketNotifier(socket->socketDescriptor(), QSocketNotifier::Read, socket);
+    connect(readable_, &QSocketNotifier::activated, this, &KeyInjectorService::readDatagrams);
     qInfo().noquote() << QStringLiteral("[Vorlane Studio] receiver listening on UDP %1").arg(socket->localPort());
 }
 
@@ -311,11 +334,13 @@ QCoro::Task<> KeyInjectorService::stop()
 {
     if (socket_) {
         socket_->disconnect(this);
+        // Before the socket closes its descriptor.
+        delete readable_;
         socket_->close();
         socket_->deleteLater();
         socket_.clear();
     }
-    Chain::append(chain_, ReleaseEverything{});
+    releaseAll();
     co_return;
 }
 
@@ -323,6 +348,11 @@ void KeyInjectorService::dispose()
 {
     // stop() finishes before it returns; the release it queues runs on the chain.
     stop();
+}
+
+void KeyInjectorService::releaseAll()
+{
+    Chain::append(chain_, ReleaseEverything{});
 }
 
 bool KeyInjectorService::isListening() const
@@ -347,42 +377,47 @@ bool KeyInjectorService::fromTrustedSender() const
 
 void KeyInjectorService::readDatagrams()
 {
-    std::array<char, longestMessage> buffer;
-    const auto *bytes = reinterpret_cast<const std::uint8_t *>(buffer.data());
-    while (socket_ && socket_->hasPendingDatagrams()) {
-        // A longer datagram is cut to the buffer; its extra bytes mean nothing anyway.
-        const qint64 length = socket_->readDatagram(buffer.data(), qint64(buffer.size()), &sender_, &senderPort_);
-        // Nothing to read, or an empty datagram: what is still queued comes with the next read event.
-        if (length <= 0)
-            return;
+    if (!socket_)
+        return;
+    reader_->drain(int(socket_->socketDescriptor()), [this](const DatagramReader::Datagram &datagram) {
+        handle(datagram.bytes, datagram.length, datagram.sender);
+    });
+}
 
-        switch (bytes[0]) {
-        case 1:
-            if (length >= 9 && fromTrustedSender())
-                Chain::append(chain_, KeyboardReport{bytes[1], {bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8]}});
-            break;
-        case 2:
-            answerPing();
-            break;
-        case 3:
-            if (length >= 3 && fromTrustedSender())
-                Chain::append(chain_, ConsumerReport{std::uint16_t(bytes[1] | (bytes[2] << 8))});
-            break;
-        case 4:
-            if (length >= 5 && fromTrustedSender()) {
-                // Two's complement, low byte first.
-                const auto dx = std::int16_t(std::uint16_t(bytes[1] | (bytes[2] << 8)));
-                const auto dy = std::int16_t(std::uint16_t(bytes[3] | (bytes[4] << 8)));
-                Chain::append(chain_, PointerMotion{dx, dy});
-            }
-            break;
-        case 5:
-            if (length >= 3 && fromTrustedSender())
-                Chain::append(chain_, ButtonReport{bytes[1], bytes[2] == 1});
-            break;
-        default:
-            break;
+void KeyInjectorService::handle(const std::uint8_t *bytes, std::size_t length, const sockaddr *sender)
+{
+    // An empty datagram means nothing; a longer one was cut, and its extra bytes mean nothing either.
+    if (length == 0)
+        return;
+    sender_.setAddress(sender);
+    senderPort_ = senderPortOf(sender);
+
+    switch (bytes[0]) {
+    case 1:
+        if (length >= 9 && fromTrustedSender())
+            Chain::append(chain_, KeyboardReport{bytes[1], {bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8]}});
+        break;
+    case 2:
+        answerPing();
+        break;
+    case 3:
+        if (length >= 3 && fromTrustedSender())
+            Chain::append(chain_, ConsumerReport{std::uint16_t(bytes[1] | (bytes[2] << 8))});
+        break;
+    case 4:
+        if (length >= 5 && fromTrustedSender()) {
+            // Two's complement, low byte first.
+            const auto dx = std::int16_t(std::uint16_t(bytes[1] | (bytes[2] << 8)));
+            const auto dy = std::int16_t(std::uint16_t(bytes[3] | (bytes[4] << 8)));
+            Chain::append(chain_, PointerMotion{dx, dy});
         }
+        break;
+    case 5:
+        if (length >= 3 && fromTrustedSender())
+            Chain::append(chain_, ButtonReport{bytes[1], bytes[2] == 1});
+        break;
+    default:
+        break;
     }
 }
 

@@ -13,9 +13,13 @@
 #include <memory>
 #include <stdexcept>
 
+class QSocketNotifier;
 class QUdpSocket;
+struct sockaddr;
 
 namespace vorlane {
+
+class DatagramReader;
 
 // The receiver could not bind its UDP port (for example, another program holds it).
 class ReceiverBindError : public std::runtime_error {
@@ -53,12 +57,17 @@ public:
     // then stays without a socket.
     QCoro::Task<> start();
 
-    // Closes the socket and queues the release of every key and media key still held, after the
-    // steps already queued. Does not wait for the release.
+    // Closes the socket and queues the release of every key, media key and mouse button still
+    // held, after the steps already queued. Does not wait for the release.
     QCoro::Task<> stop();
 
     // Runs stop(); the hook of the owner's disposal.
     void dispose();
+
+    // Queues the release of every key, media key and mouse button still held, after the steps
+    // already queued. For when the phone that held them may no longer be heard (it is no longer
+    // the trusted sender), so that nothing it pressed stays down.
+    void releaseAll();
 
     bool isListening() const;
     // The bound port (the requested one, or the one the system picked for port 0); 0 when stopped.
@@ -66,12 +75,15 @@ public:
     // Whether steps are still queued or waiting for the host.
     bool isBusy() const;
 
-private Q_SLOTS:
-    void readDatagrams();
+    // What the receiver asks of the system for datagrams it has not read yet: room for a burst
+    // of tens of thousands. The system grants what its limit allows, and the grant is logged.
+    static constexpr int receiveBufferBytes = 16 << 20;
 
 private:
     struct Chain;
 
+    void readDatagrams();
+    void handle(const std::uint8_t *bytes, std::size_t length, const sockaddr *sender);
     bool fromTrustedSender() const;
     void answerPing();
 
@@ -80,7 +92,10 @@ private:
     std::uint16_t port_;
     SenderCheck trustedSender_;
     QPointer<QUdpSocket> socket_;
-    // Reused for every datagram read.
+    // Watches the socket for datagrams, which the reader takes off it in batches.
+    QPointer<QSocketNotifier> readable_;
+    std::unique_ptr<DatagramReader> reader_;
+    // The sender of the datagram being handled.
     QHostAddress sender_;
     quint16 senderPort_ = 0;
 };

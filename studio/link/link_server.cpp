@@ -128,6 +128,14 @@ bool LinkServer::isTrustedSender(const QHostAddress &sender) const
     return trustedPhone_ && sameHost(*trustedPhone_, sender);
 }
 
+void LinkServer::setTrustedPhone(std::optional<QHostAddress> phone)
+{
+    const bool same = phone ? isTrustedSender(*phone) : !trustedPhone_;
+    trustedPhone_ = std::move(phone);
+    if (!same)
+        emit trustedPhoneChanged();
+}
+
 QCoro::Task<> LinkServer::start()
 {
     if (server_)
@@ -179,14 +187,14 @@ QCoro::Task<> LinkServer::dropLink()
         }
     }
     dropCurrentLink();
-    trustedPhone_.reset();
+    setTrustedPhone(std::nullopt);
     announce(false);
 }
 
 QCoro::Task<> LinkServer::regenerateSecret()
 {
     secret_ = generatePairingSecret();
-    trustedPhone_.reset();
+    setTrustedPhone(std::nullopt);
     dropCurrentLink();
     announce(isLinked());
     co_return;
@@ -385,7 +393,7 @@ void LinkServer::adopt(LinkConnection *connection, std::optional<QString> device
     client_ = connection;
     peerAddress_ = addressText(connection->peerAddress());
     deviceName_ = std::move(deviceName);
-    trustedPhone_ = connection->peerAddress();
+    setTrustedPhone(connection->peerAddress());
     ++linkSerial_;
     connection->setLineLimit(LineFramer::maxLineBytes);
     lineReader_ = connect(connection, &LinkConnection::readable, this, [this, connection] {

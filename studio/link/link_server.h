@@ -100,6 +100,9 @@ signals:
     // operations above name). Always delivered on a later turn of the event loop, so listeners see the state of the
     // moment they are called.
     void linkChanges(bool linked);
+    // The trusted phone was forgotten or another phone took its place. Emitted at once, before any datagram of a new
+    // trusted phone can count, so that whatever the previous phone held can be released first.
+    void trustedPhoneChanged();
 
 private:
     using Turn = OneShot<std::monostate>;
@@ -127,6 +130,7 @@ private:
     void forget(const std::shared_ptr<Reply> &entry);
     std::shared_ptr<Turn> pause(std::chrono::milliseconds duration);
     void announce(bool linked);
+    void setTrustedPhone(std::optional<QHostAddress> phone);
 
     QHostAddress listenAddress_;
     quint16 port_;

@@ -28,11 +28,14 @@ const Provider<std::shared_ptr<KeyInjectorService>> injectorProvider([](Provider
     std::shared_ptr<KeyInjectorService> injector = ref.watch(studioEnvironmentProvider).makeKeyInjector();
     // Anybody on the network could otherwise type into this machine: only the phone that passed
     // the link's hello (with the pairing secret) drives the input.
-    std::weak_ptr<LinkServer> link = ref.watch(linkServerProvider);
+    const std::shared_ptr<LinkServer> &server = ref.watch(linkServerProvider);
+    std::weak_ptr<LinkServer> link = server;
     injector->setTrustedSender([link](const QHostAddress &sender) {
         const std::shared_ptr<LinkServer> server = link.lock();
         return server && server->isTrustedSender(sender);
     });
+    // A phone that is no longer trusted is no longer heard, so it could not release its keys.
+    QObject::connect(server.get(), &LinkServer::trustedPhoneChanged, injector.get(), &KeyInjectorService::releaseAll);
     ref.onDispose([injector] { injector->dispose(); });
     return injector;
 });

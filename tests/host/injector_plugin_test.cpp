@@ -74,7 +74,7 @@ protected:
         auto recording = std::make_unique<RecordingEventPoster>();
         poster = recording.get();
         poster->location = pointer;
-        InjectorPlugin::registerWith(messenger, std::move(recording));
+        plugin = InjectorPlugin::registerWith(messenger, std::move(recording));
     }
 
     Answer call(const char *method, ChannelValue arguments = {})
@@ -91,6 +91,7 @@ protected:
     ChannelMessenger messenger;
     MethodChannel channel{QString::fromLatin1(injectorChannelName), &messenger};
     RecordingEventPoster *poster = nullptr;
+    std::shared_ptr<InjectorPlugin> plugin;
 };
 
 struct ContractCase {
@@ -244,6 +245,39 @@ TEST_F(InjectorPluginTest, UnreadablePointerCountsAsTheOrigin)
     EXPECT_EQ(poster->events, (std::vector<PostedEvent>{PostedEvent::motion({3, 4}, 3, 4),
                                                         PostedEvent::button(Type::rightMouseDown, MouseButton::right,
                                                                             PointerLocation{0, 0})}));
+}
+
+TEST_F(InjectorPluginTest, LetsGoOfWhatTheCallsLeftDownAndHandsItOverAtOnce)
+{
+    const std::pair<const char *, ChannelValue> calls[] = {
+        {"keyDown", Map{{"usage", 4}, {"modifiers", 2}}},
+        {"keyDown", Map{{"usage", 5}}},
+        {"keyUp", Map{{"usage", 5}}},
+        {"keyDown", Map{{"usage", 4}}}, // again while down: still one key
+        {"keyUp", Map{{"usage", 6}}},   // never went down
+        {"consumerDown", Map{{"usage", 0xCD}}},
+        {"consumerDown", Map{{"usage", 0xE9}}},
+        {"consumerUp", Map{{"usage", 0xE9}}},
+        {"mouseButton", Map{{"button", 1}, {"down", true}}},
+        {"mouseButton", Map{{"button", 0}, {"down", true}}}, // the left button too
+        {"mouseButton", Map{{"button", 3}, {"down", true}}},
+        {"mouseButton", Map{{"button", 2}, {"down", true}}},
+        {"mouseButton", Map{{"button", 3}}},
+    };
+    for (const auto &[method, arguments] : calls)
+        ASSERT_EQ(call(method, arguments), value()) << method;
+    poster->events.clear();
+    poster->flushedAt.clear();
+
+    plugin->releaseHeldInput();
+    EXPECT_EQ(poster->events, (std::vector<PostedEvent>{keyEvent(0, false, std::nullopt),
+                                                        PostedEvent::media(0xB00, 8, 0x100B00, -1),
+                                                        button(Type::leftMouseUp, MouseButton::left),
+                                                        button(Type::rightMouseUp, MouseButton::right)}));
+    EXPECT_EQ(poster->flushedAt, std::vector<std::size_t>{4}) << "the releases go out before the program ends";
+
+    plugin->releaseHeldInput();
+    EXPECT_EQ(poster->events.size(), 4u) << "nothing is held any more";
 }
 
 TEST(KeyTablesTest, CoverExactlyTheMappedUsages)

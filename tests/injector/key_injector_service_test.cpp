@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <ostream>
+#include <thread>
 #include <vector>
 
 namespace vorlane {
@@ -16,6 +17,7 @@ namespace {
 
 using test::await;
 using test::runUntil;
+using namespace std::chrono_literals;
 
 // One call that reached the host.
 struct HostCall {
@@ -80,7 +82,8 @@ QByteArray consumer(int usage)
 constexpr int A = 0x04;
 constexpr int B = 0x05;
 
-// Lines written to the console, for the receiver's two lines.
+// The studio's own console lines (the receiver's two), without the diagnostics of the log
+// categories.
 std::vector<QString> &consoleLines()
 {
     static std::vector<QString> lines;
@@ -89,7 +92,8 @@ std::vector<QString> &consoleLines()
 
 void keepConsoleLine(QtMsgType, const QMessageLogContext &, const QString &message)
 {
-    consoleLines().push_back(message);
+    if (message.startsWith(QStringLiteral("[Vorlane Studio] ")))
+        consoleLines().push_back(message);
 }
 
 // A receiver on a port of its own, a host that records every call and answers as the test says,
@@ -331,16 +335,26 @@ TEST_F(KeyReceiverTest, EachCallWaitsForTheAnswerBeforeAndStopReleasesLast)
     EXPECT_TRUE(runUntil([&] { return !receiver.isBusy(); }));
 }
 
-TEST_F(KeyReceiverTest, StartingAgainReleasesWhatIsHeldAndListensAgain)
+TEST_F(KeyReceiverTest, StartingAgainReleasesEveryKeyAndButtonHeldAndListensAgain)
 {
     send(report(1, {A}));
     send(consumer(0xCD));
-    ASSERT_EQ(callsSoFar(), (std::vector<HostCall>{keyDown(A, 1), consumerDown(0xCD)}));
+    send(bytes({5, 3, 1}));
+    send(bytes({5, 1, 1}));
+    send(bytes({5, 3, 1})); // pressed again while down: released once
+    send(bytes({5, 7, 1}));
+    send(bytes({5, 7, 0}));
+    send(bytes({5, 9, 0})); // never went down
+    ASSERT_EQ(callsSoFar(), (std::vector<HostCall>{keyDown(A, 1), consumerDown(0xCD), mouseButton(3, true),
+                                                   mouseButton(1, true), mouseButton(3, true), mouseButton(7, true),
+                                                   mouseButton(7, false), mouseButton(9, false)}));
 
     await(receiver.start());
     ASSERT_TRUE(receiver.isListening());
-    ASSERT_TRUE(runUntil([&] { return calls.size() == 2; }));
-    EXPECT_EQ(calls, (std::vector<HostCall>{keyUp(A, 1), consumerUp(0xCD)}));
+    const std::vector<HostCall> released = {keyUp(A, 1), consumerUp(0xCD), mouseButton(3, false),
+                                            mouseButton(1, false)};
+    ASSERT_TRUE(runUntil([&] { return calls.size() == released.size(); }));
+    EXPECT_EQ(calls, released);
     calls.clear();
 
     send(report(0, {B}));
@@ -371,6 +385,36 @@ TEST_F(KeyReceiverTest, StepsAlreadyQueuedSurviveTheReceiver)
     unanswered.pop_front();
     ASSERT_TRUE(runUntil([&] { return calls.size() == 2; }));
     EXPECT_EQ(calls, (std::vector<HostCall>{keyDown(A, 0), keyDown(B, 0)}));
+}
+
+TEST_F(KeyReceiverTest, BurstKeepsItsOrderAndLeavesNoKeyDown)
+{
+    // Presses and releases of the letters in turn, as fast as one sender can send them, from a
+    // thread of its own while the receiver reads on this one.
+    constexpr int burst = 5000;
+    std::vector<HostCall> expected;
+    const auto letter = [](int i) { return A + (i / 2) % 26; };
+    for (int i = 0; i < burst; ++i)
+        expected.push_back(i % 2 == 0 ? keyDown(letter(i), 2) : keyUp(letter(i), 2));
+    const quint16 port = receiver.boundPort();
+    std::thread sender([&] {
+        QUdpSocket socket;
+        socket.bind(QHostAddress::LocalHost, 0);
+        for (int i = 0; i < burst; ++i) {
+            const QByteArray datagram = i % 2 == 0 ? report(2, {letter(i)}) : report(2, {});
+            // The socket does not block: a full send buffer is tried again.
+            while (socket.writeDatagram(datagram, QHostAddress::LocalHost, port) < 0)
+                std::this_thread::yield();
+        }
+    });
+    EXPECT_TRUE(runUntil([&] { return calls.size() >= expected.size(); }, 20s)) << calls.size() << " calls came";
+    sender.join();
+    EXPECT_EQ(callsSoFar(), expected);
+
+    // Nothing is held: stopping releases nothing.
+    await(receiver.stop());
+    EXPECT_TRUE(runUntil([&] { return !receiver.isBusy(); }));
+    EXPECT_EQ(calls, std::vector<HostCall>{});
 }
 
 struct SameHostCase {
