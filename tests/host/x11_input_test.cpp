@@ -319,9 +319,6 @@ class X11InputTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // The server resets itself when its last client goes, and refuses connections meanwhile:
-        // one connection stays open from the first test to the end of the program.
-        [[maybe_unused]] static Display *const keepsTheServerUp = XOpenDisplay(nullptr);
         ASSERT_TRUE(observer.display) << "no X display: run this under scripts/with-xvfb.sh";
         ASSERT_TRUE(observer.watching) << "the X server has no XInput 2";
         ASSERT_FALSE(observer.anyKeyDown()) << "an earlier test left a key down";

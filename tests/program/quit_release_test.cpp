@@ -129,9 +129,6 @@ class QuitReleaseTest : public ::testing::TestWithParam<QuitCase> {
 protected:
     void SetUp() override
     {
-        // The server resets itself when its last client goes, and refuses connections meanwhile:
-        // one connection stays open from the first test to the end of the program.
-        [[maybe_unused]] static Display *const keepsTheServerUp = XOpenDisplay(nullptr);
         ASSERT_TRUE(home_.isValid());
         ASSERT_TRUE(display_.isOpen()) << "no X server; run this test through scripts/with-xvfb.sh";
         ASSERT_TRUE(x_.isOpen());
