@@ -5,17 +5,11 @@
 // Runs under a private X server, in a network namespace of its own where one can be made (the
 // studio binds its fixed ports 47820 and 47822).
 
-#include "x_display.h"
+#include "tests/program/studio_program.h"
+#include "tests/program/x_display.h"
 
 #include <QByteArray>
-#include <QDeadlineTimer>
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QNetworkDatagram>
 #include <QProcess>
-#include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QUdpSocket>
 
@@ -23,8 +17,6 @@
 
 #include <chrono>
 #include <functional>
-#include <memory>
-#include <optional>
 
 // Last: X11's macros clash with the headers above.
 #include <X11/Xlib.h>
@@ -36,19 +28,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr quint16 receiverPort = 47820;
-constexpr quint16 linkPort = 47822;
-
-bool eventually(const std::function<bool()> &condition, std::chrono::milliseconds deadline = 10s)
-{
-    QDeadlineTimer timer(deadline);
-    while (!condition()) {
-        if (timer.hasExpired())
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
+using vorlane::test::StudioProgram;
 
 // The test's own view of the X server: what is held down, and a keyboard of its own.
 class XState {
@@ -129,69 +109,28 @@ class QuitReleaseTest : public ::testing::TestWithParam<QuitCase> {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(home_.isValid());
-        ASSERT_TRUE(display_.isOpen()) << "no X server; run this test through scripts/with-xvfb.sh";
-        ASSERT_TRUE(x_.isOpen());
+        ASSERT_TRUE(x_.isOpen()) << "no X server; run this test through scripts/with-xvfb.sh";
         ASSERT_FALSE(x_.anyKeyDown());
-    }
-
-    void TearDown() override
-    {
-        if (studio_ && studio_->state() != QProcess::NotRunning) {
-            studio_->kill();
-            studio_->waitForFinished(5000);
-        }
-    }
-
-    void start()
-    {
-        studio_ = std::make_unique<QProcess>();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), home_.filePath(QStringLiteral("data")));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        studio_->setProcessEnvironment(environment);
-        studio_->setProcessChannelMode(QProcess::ForwardedChannels);
-        studio_->start(QStringLiteral(VORLANE_STUDIO_PROGRAM), {});
-        ASSERT_TRUE(studio_->waitForStarted(10000));
-    }
-
-    // Links a phone on the loopback address with the stored secret, so that its datagrams count.
-    void linkPhone()
-    {
-        ASSERT_TRUE(eventually([&] {
-            link_.abort();
-            link_.connectToHost(QHostAddress::LocalHost, linkPort);
-            return link_.waitForConnected(500);
-        })) << "nothing listens on TCP " << linkPort;
-        QFile secretFile(home_.filePath(QStringLiteral("data/Vorlane/VorlaneStudio/link_secret")));
-        ASSERT_TRUE(secretFile.open(QIODevice::ReadOnly)) << secretFile.fileName().toStdString();
-        link_.write("{\"cmd\":\"hello\",\"secret\":\"" + secretFile.readAll() + "\"}\n");
-        ASSERT_TRUE(eventually([&] { return link_.canReadLine() || (link_.waitForReadyRead(100) && link_.canReadLine()); }));
-        ASSERT_EQ(QJsonDocument::fromJson(link_.readLine()).object().value(QStringLiteral("ok")), QJsonValue(true));
-        ASSERT_TRUE(phone_.bind(QHostAddress::LocalHost, 0));
     }
 
     void send(const QByteArray &datagram)
     {
-        ASSERT_EQ(phone_.writeDatagram(datagram, QHostAddress::LocalHost, receiverPort), datagram.size());
+        ASSERT_EQ(phone_.writeDatagram(datagram, QHostAddress::LocalHost, StudioProgram::receiverPort),
+                  datagram.size());
     }
 
-    QTemporaryDir home_;
-    XDisplay display_;
+    StudioProgram studio_;
     XState x_;
-    std::unique_ptr<QProcess> studio_;
-    QTcpSocket link_;
     QUdpSocket phone_;
 };
 
 TEST_P(QuitReleaseTest, NothingStaysDownAfterTheStudioHasQuit)
 {
-    start();
-    std::optional<XDisplay::WindowId> window;
-    ASSERT_TRUE(eventually([&] { return (window = display_.findWindow("Vorlane Studio")).has_value(); }))
-        << "the studio's window did not appear";
-    linkPhone();
+    if (const QString reason = studio_.start(); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    // A phone that passed the link's hello, so that its datagrams count.
+    ASSERT_TRUE(studio_.linkPhone());
+    ASSERT_TRUE(phone_.bind(QHostAddress::LocalHost, 0));
 
     // The phone holds B (with the case's modifiers), Mute and the left button.
     const int b = KEY_B + 8;
@@ -202,15 +141,17 @@ TEST_P(QuitReleaseTest, NothingStaysDownAfterTheStudioHasQuit)
     send(report);
     send(QByteArray("\x03\xE2\x00", 3));
     send(QByteArray("\x05\x01\x01", 3));
-    ASSERT_TRUE(eventually([&] { return x_.isKeyDown(b) && x_.isKeyDown(KEY_MUTE + 8) && x_.buttonsDown() != 0; }))
+    ASSERT_TRUE(StudioProgram::waitFor(
+        [&] { return x_.isKeyDown(b) && x_.isKeyDown(KEY_MUTE + 8) && x_.buttonsDown() != 0; }))
         << "the phone's key, media key and button did not go down";
 
-    GetParam().quit(display_, x_, *studio_, *window);
-    ASSERT_TRUE(studio_->waitForFinished(10000)) << "the studio did not quit";
-    EXPECT_EQ(studio_->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(studio_->exitCode(), 0);
+    QProcess &process = studio_.process();
+    GetParam().quit(studio_.display(), x_, process, studio_.window());
+    ASSERT_TRUE(process.waitForFinished(10000)) << "the studio did not quit";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
     // The server may read the studio's last requests a moment after the process has gone.
-    EXPECT_TRUE(eventually([&] { return !x_.anyKeyDown() && x_.buttonsDown() == 0; }, 5s))
+    EXPECT_TRUE(StudioProgram::waitFor([&] { return !x_.anyKeyDown() && x_.buttonsDown() == 0; }, 5s))
         << "a key or button is still down";
 }
 
