@@ -19,7 +19,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -39,6 +38,9 @@ constexpr double kindOpacity = 0.55;
 constexpr int editGlyphSize = 18;
 constexpr int actionGlyphSize = 16;
 constexpr int compactActionSize = 40; // an action shown by its glyph alone: a circle as high as the buttons
+// The least width the name and the kind line keep beside the actions' labels; with less room the actions show
+// their glyphs alone.
+constexpr int leastTitleWidth = 120;
 
 // The error body.
 constexpr int errorGlyphSize = 24; // the theme's default icon size
@@ -247,8 +249,7 @@ void LayerPreviewPane::fitActions()
         if (!action.button->isHidden())
             needed += buttonSpacing + action.fullWidth;
     }
-    const int titles = std::max(kind_->sizeHint().width(), name_->minimumSizeHint().width());
-    const bool labelled = headerLeft + titles + buttonsGap + needed + headerRight <= width();
+    const bool labelled = headerLeft + leastTitleWidth + buttonsGap + needed + headerRight <= width();
     if (labelled == actionsLabelled_)
         return;
     actionsLabelled_ = labelled;

@@ -63,8 +63,8 @@ private:
     QPushButton *addActionButton(QBoxLayout *row, std::int64_t glyph, bool mirrored, const QString &label,
                                  const QString &tooltip, bool destructive, void (LayerPreviewPane::*pressed)());
     void build();
-    // Shows the actions' labels when the header has room for them beside the kind line, else their glyphs
-    // alone (the tooltip and the accessible name still say what each does).
+    // Shows the actions' labels when the header has room for them beside the name, else their glyphs alone
+    // (the tooltip and the accessible name still say what each does).
     void fitActions();
     static void styleAction(const Action &action, bool labelled);
     void load();

@@ -266,13 +266,18 @@ TEST_F(LayerPreviewTest, InTheNarrowestWindowTheActionsShowTheirGlyphsWholeBesid
         saveView(QStringLiteral("layer-preview-narrow-") + layer.id);
     }
 
-    // Given the room again, the labels come back.
-    harness().view().setFixedSize(1100, 700);
+    // In the main area of the standard window (1100 wide) every layer's actions show their labels, those of the
+    // widest header too; a kind line without room is cut rather than the buttons.
+    harness().view().setFixedSize(860, 680);
+    open(layers[1]);
+    ASSERT_TRUE(runUntil([this] { return pane_->isVisible(); }));
     runFor(20ms);
     for (QPushButton *b : headerButtons()) {
-        EXPECT_FALSE(b->text().isEmpty());
-        EXPECT_EQ(b->width(), b->sizeHint().width());
+        EXPECT_EQ(b->text(), b == headerButtons().front() ? QStringLiteral("Edit") : b->accessibleName());
+        EXPECT_GE(b->width(), b->sizeHint().width());
     }
+    EXPECT_TRUE(kindLabel()->text().startsWith(kindLabel()->shownText().chopped(1)));
+    saveView(QStringLiteral("layer-preview-widest-header"));
 }
 
 TEST_F(LayerPreviewTest, ShowAndHideSendTheFlagThenRefresh)
