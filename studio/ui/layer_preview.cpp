@@ -37,6 +37,11 @@ constexpr int buttonSpacing = 8;
 constexpr double kindOpacity = 0.55;
 constexpr int editGlyphSize = 18;
 constexpr int actionGlyphSize = 16;
+constexpr int compactActionSize = 40; // an action shown by its glyph alone: a circle as high as the buttons
+constexpr int outlineWidth = 1;        // the outlined button's border in the theme
+// The least width the name and the kind line keep beside the actions' labels; with less room the actions show
+// their glyphs alone.
+constexpr int leastTitleWidth = 120;
 
 // The error body.
 constexpr int errorGlyphSize = 24; // the theme's default icon size
@@ -87,7 +92,7 @@ LayerPreviewPane::LayerPreviewPane(LayerSummary layer, int reloadToken, std::fun
     , onRefresh_(std::move(onRefresh))
     , onCleared_(std::move(onCleared))
     , name_(new ElidedLabel(nameFont(), darkScheme.onSurface, this))
-    , kind_(new TextLabel(QString(), studioFont(TextRole::bodySmall), withOpacity(colors::white, kindOpacity), this))
+    , kind_(new ElidedLabel(studioFont(TextRole::bodySmall), withOpacity(colors::white, kindOpacity), this))
     , body_(new QStackedWidget(this))
     , waiting_(new QWidget(body_))
     , failure_(new QWidget(body_))
@@ -98,7 +103,6 @@ LayerPreviewPane::LayerPreviewPane(LayerSummary layer, int reloadToken, std::fun
     // The header: the name over the kind line, then the actions.
     name_->setObjectName(QStringLiteral("layerName"));
     kind_->setObjectName(QStringLiteral("layerKind"));
-    kind_->setTextFormat(Qt::PlainText);
 
     auto *titles = new QVBoxLayout();
     titles->setSpacing(0);
@@ -115,12 +119,12 @@ LayerPreviewPane::LayerPreviewPane(LayerSummary layer, int reloadToken, std::fun
 
     auto *buttons = new QHBoxLayout();
     buttons->setSpacing(buttonSpacing);
-    QPushButton *edit = makeButton(ButtonKind::filled, QStringLiteral("Edit"), editGlyph, this, editGlyphSize);
-    connect(edit, &QPushButton::clicked, this, [this] {
+    editButton_ = makeButton(ButtonKind::filled, QStringLiteral("Edit"), editGlyph, this, editGlyphSize);
+    connect(editButton_, &QPushButton::clicked, this, [this] {
         if (onEdit_)
             onEdit_();
     });
-    buttons->addWidget(edit);
+    buttons->addWidget(editButton_);
     addActionButton(buttons, duplicateGlyph, false, QStringLiteral("Duplicate"), QStringLiteral("Duplicate as custom"),
                     false, &LayerPreviewPane::duplicate);
     addActionButton(buttons, setActiveGlyph, false, QStringLiteral("Set active"), QStringLiteral("Set active on phone"),
@@ -183,14 +187,28 @@ QPushButton *LayerPreviewPane::addActionButton(QBoxLayout *row, std::int64_t gly
     const QRgb content = destructive ? colors::danger : plainButtonContent;
     button->setIcon(glyphIcon(materialIcon(glyph, mirrored), content));
     button->setIconSize(QSize(actionGlyphSize, actionGlyphSize));
-    if (destructive) {
-        button->setStyleSheet(QStringLiteral("QPushButton { color: #%1; }")
-                                  .arg(colors::danger & 0xFFFFFFu, 6, 16, QLatin1Char('0')));
-    }
     button->setToolTip(tooltip);
+    button->setAccessibleName(label);
     connect(button, &QPushButton::clicked, this, pressed);
     row->addWidget(button);
+    Action action{button, label, destructive, 0};
+    styleAction(action, true);
+    action.fullWidth = button->sizeHint().width();
+    actions_.push_back(action);
     return button;
+}
+
+void LayerPreviewPane::styleAction(const Action &action, bool labelled)
+{
+    QString sheet;
+    if (action.destructive)
+        sheet += QStringLiteral("color: #%1;").arg(colors::danger & 0xFFFFFFu, 6, 16, QLatin1Char('0'));
+    // Without its label the button is a round one around its glyph (the style's width is that of the contents,
+    // inside the outline).
+    if (!labelled)
+        sheet += QStringLiteral("padding: 0px; min-width: %1px;").arg(compactActionSize - 2 * outlineWidth);
+    action.button->setStyleSheet(sheet.isEmpty() ? QString() : QStringLiteral("QPushButton { %1 }").arg(sheet));
+    action.button->setText(labelled ? action.label : QString());
 }
 
 void LayerPreviewPane::setConfiguration(LayerSummary layer, int reloadToken, std::function<void()> onEdit,
@@ -216,6 +234,28 @@ void LayerPreviewPane::build()
     hideButton_->setVisible(!layer_.hidden);
     revertButton_->setVisible(layerKind(layer_) == LayerKind::modifiedPreset);
     deleteButton_->setVisible(layerKind(layer_) == LayerKind::custom);
+    fitActions();
+}
+
+void LayerPreviewPane::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitActions();
+}
+
+void LayerPreviewPane::fitActions()
+{
+    int needed = editButton_->sizeHint().width();
+    for (const Action &action : actions_) {
+        if (!action.button->isHidden())
+            needed += buttonSpacing + action.fullWidth;
+    }
+    const bool labelled = headerLeft + leastTitleWidth + buttonsGap + needed + headerRight <= width();
+    if (labelled == actionsLabelled_)
+        return;
+    actionsLabelled_ = labelled;
+    for (const Action &action : actions_)
+        styleAction(action, labelled);
 }
 
 void LayerPreviewPane::load()

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QBoxLayout;
 class QPushButton;
@@ -46,11 +47,26 @@ public:
     const LayerSummary &layer() const { return layer_; }
     int reloadToken() const { return reloadToken_; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    // An outlined action of the header, with its label and its width when the label shows.
+    struct Action {
+        QPushButton *button;
+        QString label;
+        bool destructive;
+        int fullWidth;
+    };
+
     // An outlined button with a leading glyph and a tooltip, appended to row; a destructive one is red.
     QPushButton *addActionButton(QBoxLayout *row, std::int64_t glyph, bool mirrored, const QString &label,
                                  const QString &tooltip, bool destructive, void (LayerPreviewPane::*pressed)());
     void build();
+    // Shows the actions' labels when the header has room for them beside the name, else their glyphs alone
+    // (the tooltip and the accessible name still say what each does).
+    void fitActions();
+    static void styleAction(const Action &action, bool labelled);
     void load();
     QCoro::Task<> fetch(quint64 request, QString id);
     void showResult(const AsyncValue<LayerDefinition> &result);
@@ -72,7 +88,10 @@ private:
     quint64 fetches_ = 0;
 
     ElidedLabel *name_;
-    TextLabel *kind_;
+    ElidedLabel *kind_;
+    QPushButton *editButton_ = nullptr;
+    std::vector<Action> actions_;
+    bool actionsLabelled_ = true;
     QPushButton *showButton_ = nullptr;
     QPushButton *hideButton_ = nullptr;
     QPushButton *revertButton_ = nullptr;

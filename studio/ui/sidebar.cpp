@@ -123,6 +123,7 @@ QWidget *Sidebar::makeListArea()
     message_ = new TextLabel(QString(), studioFont(listMessageSize), withOpacity(colors::white, listMessageOpacity),
                              listArea_);
     message_->setObjectName(QStringLiteral("listMessage"));
+    message_->setTextFormat(Qt::PlainText); // an error's text comes from the phone
     message_->setAlignment(Qt::AlignCenter);
     message_->setWordWrap(true);
     listArea_->addWidget(message_);

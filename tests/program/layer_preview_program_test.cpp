@@ -103,6 +103,15 @@ TEST(LayerPreviewProgramTest, ALayerSelectedInTheSidebarIsFetchedAndDrawn)
     StudioProgram::save(shot, QStringLiteral("layer-preview"));
     for (const QRgb colour : keyColours)
         EXPECT_GT(pixelsOf(shot, colour, menuBar), 1000) << std::hex << colour;
+
+    // The smallest window the studio allows: the grid shrinks with the body, the actions keep to the header.
+    studio.display().resize(studio.window(), 900, 560);
+    StudioProgram::pause(500ms);
+    const QImage narrow = studio.screenshot();
+    ASSERT_EQ(narrow.size(), QSize(900, 560));
+    StudioProgram::save(narrow, QStringLiteral("layer-preview-narrow"));
+    for (const QRgb colour : keyColours)
+        EXPECT_GT(pixelsOf(narrow, colour, menuBar), 500) << std::hex << colour;
 }
 
 } // namespace

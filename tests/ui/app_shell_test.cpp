@@ -18,6 +18,7 @@
 #include "tests/ui/ui_test_support.h"
 
 #include <QJsonObject>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -301,10 +302,20 @@ TEST_F(AppShellTest, AFailedListShowsItsErrorUntilRefreshGetsTheList)
     ASSERT_TRUE(runUntil([this] { return sidebar().listMessage() == QStringLiteral("Studio error: busy"); }));
     EXPECT_NE(mainArea<EmptyContent>(), nullptr);
 
+    // The phone's words are shown as they are, even when they look like markup.
+    const QString markup = QStringLiteral("<b>locked</b>");
+    harness.layers().refuse(QStringLiteral("listLayers"), markup);
+    click(sidebar().refreshButton());
+    ASSERT_TRUE(runUntil([&] { return sidebar().listMessage() == QStringLiteral("Studio error: ") + markup; }));
+    const auto *message = sidebar().findChild<QLabel *>(QStringLiteral("listMessage"));
+    // The longest word sets the least width of the wrapped text: the tagged word itself, not a bold "locked".
+    EXPECT_GE(message->minimumSizeHint().width(), message->fontMetrics().horizontalAdvance(markup))
+        << "the tags were taken as markup";
+
     harness.layers().answerNormally(QStringLiteral("listLayers"));
     click(sidebar().refreshButton());
     ASSERT_TRUE(runUntil([this] { return sidebar().tiles().size() == std::size(phoneLayers); }));
-    EXPECT_EQ(shell->reloadTick(), 1);
+    EXPECT_EQ(shell->reloadTick(), 2);
     EXPECT_EQ(sidebar().listMessage(), QString());
 }
 

@@ -143,8 +143,8 @@ protected:
     GridPreview *grid() const { return pane_->findChild<GridPreview *>(QStringLiteral("gridPreview")); }
     std::string shownName() const { return grid()->definition() ? grid()->definition()->displayName : ""; }
     QLabel *errorLabel() const { return pane_->findChild<QLabel *>(QStringLiteral("errorText")); }
-    QString label(const char *name) const { return pane_->findChild<QLabel *>(QLatin1String(name))->text(); }
     ElidedLabel *nameLabel() const { return pane_->findChild<ElidedLabel *>(QStringLiteral("layerName")); }
+    ElidedLabel *kindLabel() const { return pane_->findChild<ElidedLabel *>(QStringLiteral("layerKind")); }
     bool gridShown() const { return grid()->isVisibleTo(pane_); }
     bool errorShown() const { return errorLabel()->isVisibleTo(pane_); }
     bool waiting() const { return !gridShown() && !errorShown(); }
@@ -211,7 +211,7 @@ TEST_F(LayerPreviewTest, HeaderNamesTheKindAndOffersTheButtonsOfEachKindOfLayer)
         ASSERT_TRUE(runUntil([this] { return pane_->isVisible(); }));
         EXPECT_EQ(nameLabel()->text(), c.layer.displayName);
         EXPECT_EQ(nameLabel()->shownText(), c.layer.displayName) << "not cut";
-        EXPECT_EQ(label("layerKind"), QString::fromUtf8(c.kind));
+        EXPECT_EQ(kindLabel()->text(), QString::fromUtf8(c.kind));
         std::vector<QString> shown;
         for (QPushButton *b : headerButtons()) {
             shown.push_back(b->text());
@@ -235,12 +235,57 @@ TEST_F(LayerPreviewTest, HeaderNamesTheKindAndOffersTheButtonsOfEachKindOfLayer)
     saveView(QStringLiteral("layer-preview-header-long-name"));
 }
 
+TEST_F(LayerPreviewTest, InTheNarrowestWindowTheActionsShowTheirGlyphsWholeBesideTheKindLine)
+{
+    // The main area of the smallest window (900 wide, less the sidebar's 240), which the window keeps whatever
+    // its content asks for.
+    harness().view().setFixedSize(660, 560);
+    const LayerSummary layers[] = {
+        {"custom_5", "Macros", true, false}, {"keys", "Keys", true, true}, {"media", "Media", false, true}};
+    for (const LayerSummary &layer : layers) {
+        SCOPED_TRACE(layer.id.toStdString());
+        open(layer);
+        ASSERT_TRUE(runUntil([this] { return pane_->isVisible(); }));
+        runFor(20ms);
+        const std::vector<QPushButton *> buttons = headerButtons();
+        ASSERT_GE(buttons.size(), 4u);
+        for (QPushButton *b : buttons) {
+            SCOPED_TRACE(b->accessibleName().toStdString());
+            EXPECT_GE(b->width(), b->sizeHint().width()) << "squeezed";
+            EXPECT_LE(b->geometry().right(), pane_->width() - 24);
+        }
+        // Edit keeps its label; the other actions keep their glyph and say what they do in their tooltip.
+        EXPECT_EQ(buttons.front()->text(), QStringLiteral("Edit"));
+        for (auto it = buttons.begin() + 1; it != buttons.end(); ++it) {
+            EXPECT_TRUE((*it)->text().isEmpty()) << (*it)->text().toStdString();
+            EXPECT_FALSE((*it)->accessibleName().isEmpty());
+            EXPECT_FALSE((*it)->toolTip().isEmpty());
+        }
+        EXPECT_EQ(kindLabel()->shownText(), kindLabel()->text());
+        EXPECT_EQ(nameLabel()->shownText(), layer.displayName);
+        saveView(QStringLiteral("layer-preview-narrow-") + layer.id);
+    }
+
+    // In the main area of the standard window (1100 wide) every layer's actions show their labels, those of the
+    // widest header too; a kind line without room is cut rather than the buttons.
+    harness().view().setFixedSize(860, 680);
+    open(layers[1]);
+    ASSERT_TRUE(runUntil([this] { return pane_->isVisible(); }));
+    runFor(20ms);
+    for (QPushButton *b : headerButtons()) {
+        EXPECT_EQ(b->text(), b == headerButtons().front() ? QStringLiteral("Edit") : b->accessibleName());
+        EXPECT_GE(b->width(), b->sizeHint().width());
+    }
+    EXPECT_TRUE(kindLabel()->text().startsWith(kindLabel()->shownText().chopped(1)));
+    saveView(QStringLiteral("layer-preview-widest-header"));
+}
+
 TEST_F(LayerPreviewTest, ShowAndHideSendTheFlagThenRefresh)
 {
     linkPhoneWithLayers();
     phoneLayers().add(document(QStringLiteral("media"), QStringLiteral("Media")), false, true);
     openShown(QStringLiteral("media"));
-    EXPECT_EQ(label("layerKind"), QStringLiteral("Preset \u00B7 hidden on phone"));
+    EXPECT_EQ(kindLabel()->text(), QStringLiteral("Preset \u00B7 hidden on phone"));
 
     std::size_t sent = phone().requestLines().size();
     press(QStringLiteral("Show"));
@@ -252,7 +297,7 @@ TEST_F(LayerPreviewTest, ShowAndHideSendTheFlagThenRefresh)
 
     // The shell hands over the refreshed row (with the counter it bumped): the header follows it in place.
     reconfigure(summary(QStringLiteral("media")), 1);
-    EXPECT_EQ(label("layerKind"), QStringLiteral("Preset"));
+    EXPECT_EQ(kindLabel()->text(), QStringLiteral("Preset"));
     sent = phone().requestLines().size();
     press(QStringLiteral("Hide"));
     ASSERT_TRUE(runUntil([this] { return calls().refreshes == 2; }));
@@ -445,7 +490,7 @@ TEST_F(LayerPreviewTest, AFailedActionChangesNothing)
         EXPECT_EQ(calls().clears, 0);
         EXPECT_TRUE(gridShown());
         EXPECT_EQ(shownName(), "Macros");
-        EXPECT_EQ(label("layerKind"), QStringLiteral("Custom"));
+        EXPECT_EQ(kindLabel()->text(), QStringLiteral("Custom"));
         EXPECT_EQ(dialog(), nullptr);
     }
     EXPECT_EQ(phoneLayers().layers().size(), 3u) << "no copy was stored";
