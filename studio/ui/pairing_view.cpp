@@ -45,7 +45,10 @@ PairingView::PairingView(std::function<void()> onBack, QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    // Only the area, its viewport and the content: a rule that reached the scroll bar would make the style sheet
+    // draw it instead of the studio's style.
+    scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea, #qt_scrollarea_viewport, #qt_scrollarea_viewport > QWidget { background: transparent; }"));
     scroll->setWidget(makeContent());
     layout->addWidget(scroll);
 

@@ -5,7 +5,7 @@
 namespace vorlane {
 
 // The widget style under the theme's style sheet: Fusion, with the behaviour the studio's screens expect of a
-// desktop Material look (scroll bars laid over the content, sliders that jump to the pressed point, no
+// desktop Material look (thin scroll bars laid over the content, sliders that jump to the pressed point, no
 // underlined shortcuts).
 class StudioStyle : public QProxyStyle {
     Q_OBJECT
@@ -15,6 +15,9 @@ public:
 
     int styleHint(StyleHint hint, const QStyleOption *option = nullptr, const QWidget *widget = nullptr,
                   QStyleHintReturn *returnData = nullptr) const override;
+    // Scroll bars are a thin rounded handle with no groove or arrows.
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget = nullptr) const override;
 };
 
 } // namespace vorlane

@@ -214,7 +214,13 @@ TEST_F(PairingViewTest, ANarrowWindowNarrowsTheBoxAndALowOneScrolls)
     EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
     EXPECT_LE(button(QStringLiteral("New QR code"))->width(), 380 - 2 * 32);
     EXPECT_EQ(card->width(), 256 + 2 * 12);
-    test::saveForReview(harness.view().grab().toImage(), QStringLiteral("pairing_small_window"));
+    const QImage low = harness.view().grab().toImage();
+    test::saveForReview(low, QStringLiteral("pairing_small_window"));
+    // The scroll bar is the theme's thin handle along the right edge, with nothing drawn beside it.
+    const QRgb background = colors::contentBackground;
+    EXPECT_TRUE(test::colorNear(test::pixelAt(low, 377, 150),
+                                test::over(withOpacity(darkScheme.onSurface, 0.25), background), 2));
+    EXPECT_TRUE(test::colorNear(test::pixelAt(low, 368, 150), background));
 
     harness.view().resize(1100, 700);
     runFor(50ms);
