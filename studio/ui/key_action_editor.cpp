@@ -1,6 +1,7 @@
 #include "studio/ui/key_action_editor.h"
 
 #include "studio/ui/color_swatch_row.h"
+#include "studio/ui/form_drop_down.h"
 #include "studio/ui/form_field.h"
 #include "studio/ui/icon_choice_button.h"
 #include "studio/ui/icon_picker_dialog.h"
@@ -123,7 +124,7 @@ KeyEditorPanel::KeyEditorPanel(SmartKey smartKey, std::function<void(SmartKey)> 
         ->setObjectName(QStringLiteral("contentSwatches"));
     column->addSpacing(groupGap);
 
-    typeField_ = new QComboBox();
+    typeField_ = new FormDropDown();
     typeField_->setObjectName(QStringLiteral("widgetTypeField"));
     for (const TypeChoice &choice : typeChoices)
         typeField_->addItem(QString::fromLatin1(choice.label), static_cast<int>(choice.type));
@@ -231,7 +232,7 @@ ColorSwatchRow *KeyEditorPanel::addSwatchRow(QVBoxLayout *column, const QString 
 
 QComboBox *KeyEditorPanel::addSpanField(QLayout *row, const QString &label, std::int64_t KeyDraft::*field)
 {
-    auto *span = new QComboBox();
+    auto *span = new FormDropDown();
     span->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     connect(span, &QComboBox::activated, this, [this, span, field](int index) {
         draft_.*field = span->itemData(index).toLongLong();

@@ -11,8 +11,11 @@ constexpr int visibleItems = 12;
 } // namespace
 
 KeyNameComboBox::KeyNameComboBox(QWidget *parent)
-    : QComboBox(parent)
+    : FormDropDown(parent)
 {
+    // A list below the field, visibleItems high; the style's own popup would show every name at once, as tall as
+    // the screen.
+    setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     setMaxVisibleItems(visibleItems);
     // As narrow as its column allows: the longest names would otherwise widen the inspector.
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
