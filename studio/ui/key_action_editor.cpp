@@ -277,9 +277,12 @@ void KeyEditorPanel::addActionEditor(QVBoxLayout *column)
     text->setFixedHeight(textLines * text->fontMetrics().lineSpacing()
                          + 2 * qCeil(text->document()->documentMargin()) + chrome.top() + chrome.bottom());
     text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // Read as typed: the document's paragraph breaks are the text's line breaks.
+    // Read as typed: paragraph breaks (Enter) and line breaks (Shift+Enter) of the document are line feeds.
     connect(text, &QPlainTextEdit::textChanged, this, [this, text] {
-        draft_.text = text->document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        draft_.text = text->document()
+                          ->toRawText()
+                          .replace(QChar::ParagraphSeparator, QLatin1Char('\n'))
+                          .replace(QChar::LineSeparator, QLatin1Char('\n'));
     });
     columnOf(textPane_)->addWidget(new FormField(QStringLiteral("Text to type"), text));
     action->addWidget(textPane_);

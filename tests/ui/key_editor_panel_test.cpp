@@ -281,6 +281,19 @@ TEST_F(KeyEditorPanelTest, SwitchingTheActionKindBackAndForthKeepsWhatWasEntered
     EXPECT_FALSE(showsLabel(QStringLiteral("Step 3")));
 }
 
+// Enter and Shift+Enter both start a new line of the text to type, and both are stored as a line feed.
+TEST_F(KeyEditorPanelTest, LineBreaksOfTheTextAreLineFeeds)
+{
+    open(keyFrom(R"({"label": "K", "action": {"type": "text", "text": "a"}})"));
+    auto *text = control<QPlainTextEdit>(QStringLiteral("Text to type"));
+    text->moveCursor(QTextCursor::End);
+    QTest::keyClick(text, Qt::Key_Return);
+    QTest::keyClicks(text, QStringLiteral("b"));
+    QTest::keyClick(text, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(text, QStringLiteral("c"));
+    EXPECT_EQ(applyAction(), R"({"type":"text","text":"a\nb\nc"})");
+}
+
 TEST_F(KeyEditorPanelTest, ModifierChipsShowTheLeftHandBitsAndKeepTheOthers)
 {
     open(keyFrom(R"({"label": "K", "action": {"type": "keystroke", "keyCode": 6, "modifiers": 17}})"));
