@@ -7,6 +7,7 @@ namespace vorlane {
 FormDropDown::FormDropDown(QWidget *parent)
     : QComboBox(parent)
 {
+    setFocusPolicy(Qt::StrongFocus); // the wheel passing over takes no focus from the field being typed in
 }
 
 void FormDropDown::wheelEvent(QWheelEvent *event)

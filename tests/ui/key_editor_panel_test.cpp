@@ -375,6 +375,7 @@ TEST_F(KeyEditorPanelTest, TheWheelOverADropDownChangesNoChoice)
         SCOPED_TRACE(label);
         QComboBox *field = control<QComboBox>(QString::fromLatin1(label));
         ASSERT_NE(field, nullptr);
+        EXPECT_NE(field->focusPolicy() & Qt::WheelFocus, Qt::WheelFocus) << "the wheel would take the focus";
         const QString shown = field->currentText();
         for (const int notches : {-3, 3}) {
             const QPoint middle = field->rect().center();
