@@ -287,6 +287,10 @@ void EditorCanvas::startDrag(const PlacedWidget &source, QPointF pressPosition)
     drag->setHotSpot(data.grabOffset.toPoint());
     press_.reset();
     draggedKey_ = key;
+    // The drag's first move is reported as it begins, where the key was grabbed (its corner on the cell's own), so
+    // the grab point is fixed there and not wherever the pointer has got to by the first move the window system
+    // reports.
+    state_.updateHover(data.payload, grid().cellNearestCorner(cellArea(source).topLeft() - gridRect().topLeft()));
     update();
 
     const QPointer<EditorCanvas> alive(this);
@@ -295,6 +299,7 @@ void EditorCanvas::startDrag(const PlacedWidget &source, QPointF pressPosition)
         return;
     draggedKey_.reset();
     state_.grabOffset.reset();
+    state_.clearHover(); // a drag that ended without reaching the canvas leaves no highlight
     update();
 }
 

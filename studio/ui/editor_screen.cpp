@@ -5,6 +5,7 @@
 #include "studio/state/detached_task.h"
 #include "studio/state/provider_scope.h"
 #include "studio/state/studio_providers.h"
+#include "studio/ui/character_limit_validator.h"
 #include "studio/ui/editor_canvas.h"
 #include "studio/ui/key_action_editor.h"
 #include "studio/ui/modal_dialog.h"
@@ -28,7 +29,6 @@
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
-#include <QTextBoundaryFinder>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -58,29 +58,6 @@ constexpr int replaceTextMinWidth = 280;
 constexpr int replaceTextMaxWidth = 400;
 
 const char *const customPrefix = "custom_";
-
-// Characters as the user sees them (grapheme clusters), not UTF-16 units.
-int characterCount(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
-}
-
-QString firstCharacters(const QString &text, int count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (int i = 0; i < count; ++i) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next == -1)
-            break;
-        end = next;
-    }
-    return text.left(end);
-}
 
 // The key as the layer document holds it, with or without its place.
 Json keyDocument(const SmartKey &key, bool withPlace)
@@ -205,22 +182,8 @@ QWidget *EditorScreen::makeAppBar()
     name_->setText(initialLayer_ ? QString::fromStdString(initialLayer_->displayName) : QStringLiteral("My Layer"));
     name_->setCursorPosition(0);
     name_->addAction(nameFieldGlyph(devicePixelRatioF()), QLineEdit::TrailingPosition);
-    lastName_ = name_->text();
-    // At most 20 characters can be typed: an edit that would go past them is refused when the name was full, else
-    // cut back to 20. A longer name the layer came with stays whole until it is edited.
-    connect(name_, &QLineEdit::textEdited, this, [this](const QString &text) {
-        if (characterCount(text) <= maxNameLength) {
-            lastName_ = text;
-            return;
-        }
-        const qsizetype cursor = name_->cursorPosition();
-        const QString kept =
-            characterCount(lastName_) == maxNameLength ? lastName_ : firstCharacters(text, maxNameLength);
-        const qsizetype grown = text.size() - kept.size();
-        name_->setText(kept);
-        name_->setCursorPosition(static_cast<int>(std::clamp<qsizetype>(cursor - grown, 0, kept.size())));
-        lastName_ = kept;
-    });
+    // At most 20 characters can be typed. A longer name the layer came with stays whole: it may shrink but not grow.
+    new CharacterLimitValidator(name_, maxNameLength);
     row->addWidget(name_, 1);
     row->addSpacing(16);
 

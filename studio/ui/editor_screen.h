@@ -65,7 +65,6 @@ private:
     bool saving_ = false;
 
     QLineEdit *name_ = nullptr;
-    QString lastName_; // the name before the latest edit, for the length limit
     QPushButton *pushButton_ = nullptr;
     QSlider *rowsSlider_ = nullptr;
     QSlider *colsSlider_ = nullptr;

@@ -1,6 +1,7 @@
 #include "studio/ui/key_action_editor.h"
 
 #include "studio/ui/color_swatch_row.h"
+#include "studio/ui/form_drop_down.h"
 #include "studio/ui/form_field.h"
 #include "studio/ui/icon_choice_button.h"
 #include "studio/ui/icon_picker_dialog.h"
@@ -123,7 +124,7 @@ KeyEditorPanel::KeyEditorPanel(SmartKey smartKey, std::function<void(SmartKey)> 
         ->setObjectName(QStringLiteral("contentSwatches"));
     column->addSpacing(groupGap);
 
-    typeField_ = new QComboBox();
+    typeField_ = new FormDropDown();
     typeField_->setObjectName(QStringLiteral("widgetTypeField"));
     for (const TypeChoice &choice : typeChoices)
         typeField_->addItem(QString::fromLatin1(choice.label), static_cast<int>(choice.type));
@@ -231,7 +232,7 @@ ColorSwatchRow *KeyEditorPanel::addSwatchRow(QVBoxLayout *column, const QString 
 
 QComboBox *KeyEditorPanel::addSpanField(QLayout *row, const QString &label, std::int64_t KeyDraft::*field)
 {
-    auto *span = new QComboBox();
+    auto *span = new FormDropDown();
     span->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     connect(span, &QComboBox::activated, this, [this, span, field](int index) {
         draft_.*field = span->itemData(index).toLongLong();
@@ -276,9 +277,12 @@ void KeyEditorPanel::addActionEditor(QVBoxLayout *column)
     text->setFixedHeight(textLines * text->fontMetrics().lineSpacing()
                          + 2 * qCeil(text->document()->documentMargin()) + chrome.top() + chrome.bottom());
     text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // Read as typed: the document's paragraph breaks are the text's line breaks.
+    // Read as typed: paragraph breaks (Enter) and line breaks (Shift+Enter) of the document are line feeds.
     connect(text, &QPlainTextEdit::textChanged, this, [this, text] {
-        draft_.text = text->document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        draft_.text = text->document()
+                          ->toRawText()
+                          .replace(QChar::ParagraphSeparator, QLatin1Char('\n'))
+                          .replace(QChar::LineSeparator, QLatin1Char('\n'));
     });
     columnOf(textPane_)->addWidget(new FormField(QStringLiteral("Text to type"), text));
     action->addWidget(textPane_);

@@ -7,12 +7,20 @@ namespace vorlane {
 namespace {
 
 constexpr int visibleItems = 12;
+constexpr int itemHeight = 24;
+constexpr int itemPadding = 8;
 
 } // namespace
 
 KeyNameComboBox::KeyNameComboBox(QWidget *parent)
-    : QComboBox(parent)
+    : FormDropDown(parent)
 {
+    // A list below the field, visibleItems high; the style's own popup would show every name at once, as tall as
+    // the screen.
+    setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"
+                                 "QComboBox QAbstractItemView::item { min-height: %1px; padding: 0px %2px; }")
+                      .arg(itemHeight)
+                      .arg(itemPadding));
     setMaxVisibleItems(visibleItems);
     // As narrow as its column allows: the longest names would otherwise widen the inspector.
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

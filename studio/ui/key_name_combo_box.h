@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QComboBox>
+#include "studio/ui/form_drop_down.h"
 
 namespace vorlane {
 
 // A drop-down of keys by name (key_names.h): every catalogue name in catalogue order, then the current name
 // when the catalogue does not hold it, so a key without a catalogue name is shown and kept until another is
-// picked.
-class KeyNameComboBox : public QComboBox {
+// picked. The 89 names open as a short list that scrolls.
+class KeyNameComboBox : public FormDropDown {
     Q_OBJECT
 
 public:

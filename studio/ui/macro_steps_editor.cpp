@@ -75,7 +75,8 @@ MacroStepsEditor::Card MacroStepsEditor::makeCard(const MacroStepDraft &step)
     auto *key = new KeyNameComboBox(frame);
     column->addWidget(key);
     auto *chips = new ModifierChips(frame);
-    column->addWidget(chips, 0, Qt::AlignHCenter);
+    chips->setCentred(true);
+    column->addWidget(chips);
     auto *delay = new QLineEdit(QString::number(step.delayAfterMs), frame);
     column->addWidget(new FormField(QStringLiteral("Delay after (ms)"), delay, frame));
 

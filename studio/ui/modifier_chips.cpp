@@ -14,8 +14,8 @@ constexpr int lineSpacing = 0;
 
 ModifierChips::ModifierChips(QWidget *parent)
     : QWidget(parent)
+    , row(new WrapLayout(this, chipSpacing, lineSpacing))
 {
-    auto *row = new WrapLayout(this, chipSpacing, lineSpacing);
     for (std::size_t i = 0; i < modifiers.size(); ++i) {
         const Modifier modifier = modifiers[i];
         auto *chip = new FilterChip(QString::fromLatin1(modifier.label), this);
@@ -31,6 +31,12 @@ ModifierChips::ModifierChips(QWidget *parent)
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+}
+
+void ModifierChips::setCentred(bool centred)
+{
+    row->setCentredAsBlock(centred);
+    row->invalidate();
 }
 
 void ModifierChips::setMask(std::int64_t mask)

@@ -129,8 +129,15 @@ void WrapLayout::setGeometry(const QRect &rect)
     QLayout::setGeometry(rect);
     const QRect inner = rect.marginsRemoved(contentsMargins());
     const std::vector<QRect> rects = arrange(itemSizes(), inner.width(), itemSpacing, lineGap, alignment);
+    QPoint origin = inner.topLeft();
+    if (centredAsBlock) {
+        int widest = 0;
+        for (const QRect &item : rects)
+            widest = std::max(widest, item.right() + 1);
+        origin.rx() += std::max(0, (inner.width() - widest) / 2);
+    }
     for (int i = 0; i < items.size(); ++i)
-        items[i]->setGeometry(rects[static_cast<std::size_t>(i)].translated(inner.topLeft()));
+        items[i]->setGeometry(rects[static_cast<std::size_t>(i)].translated(origin));
 }
 
 } // namespace vorlane

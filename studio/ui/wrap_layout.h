@@ -10,7 +10,8 @@
 namespace vorlane {
 
 // Lays its items out in a row that wraps onto further lines when the width runs out, each item at its size
-// hint, centred vertically in its line. Lines start at the left edge or are centred.
+// hint, centred vertically in its line. Lines start at the left edge or are centred. A row centred as a block keeps
+// its lines together in a block as wide as the widest line (the row as wide as its content), centred in its width.
 class WrapLayout : public QLayout {
     Q_OBJECT
 
@@ -36,6 +37,8 @@ public:
     QSize minimumSize() const override;
     void setGeometry(const QRect &rect) override;
 
+    void setCentredAsBlock(bool centred) { centredAsBlock = centred; }
+
 private:
     std::vector<QSize> itemSizes() const;
 
@@ -43,6 +46,7 @@ private:
     int itemSpacing;
     int lineGap;
     Qt::Alignment alignment;
+    bool centredAsBlock = false;
 };
 
 } // namespace vorlane

@@ -43,6 +43,17 @@ bool near(QRgb a, QRgb b, int tolerance = 6)
            && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
+// Pixels of the drop highlight's colour in the canvas area, below the first row of the app bar.
+int accentPixels(const QImage &shot, int top)
+{
+    int count = 0;
+    for (int y = top; y < shot.height(); ++y) {
+        for (int x = 0; x < windowWidth - sidePanelWidth; ++x)
+            count += near(shot.pixel(x, y), accent, 4);
+    }
+    return count;
+}
+
 // The sidebar's "New layer": the filled button at the bottom of the sidebar, found by its colour.
 std::optional<QPoint> newLayerButton(const QImage &shot)
 {
@@ -178,6 +189,43 @@ TEST_F(EditorProgramTest, AKeyDraggedFromThePaletteIsPushedAtItsCellAndActivated
     EXPECT_EQ(studio.layers().activeId(), id);
 }
 
+// A key flicked across the grid in two big steps lands where its corner is at the release, however far the pointer
+// had gone before the window system reported the drag's first move.
+TEST_F(EditorProgramTest, AKeyMovedInAQuickFlickLandsWhereItsCornerIs)
+{
+    const EditorLayout editor = openNewLayer();
+    studio.click(editor.keyEntry); // a tap adds a key at (0, 0)
+    studio.click(editor.emptySpace);
+    StudioProgram::pause(200ms);
+
+    const QPointF grab(editor.grid.width() / 4, editor.grid.height() / 4); // the middle of the key
+    const QPointF from = editor.cellCorner(0, 0, 2, 2) + grab;
+    // A drag called off with Escape as soon as it has started: the key stays, and no highlight is left behind.
+    studio.dragWithoutDrop(from.toPoint(), from.toPoint() + QPoint(30, 0), 1);
+    studio.key(QStringLiteral("Escape"));
+    studio.release();
+    StudioProgram::pause(300ms);
+    EXPECT_EQ(accentPixels(studio.screenshot(), editor.top), 0) << "a drop highlight was left behind";
+
+    const QPointF to = editor.cellCorner(1, 1, 2, 2) + QPointF(8, 8) + grab;
+    studio.drag(from.toPoint(), to.toPoint(), 2);
+    StudioProgram::pause(300ms);
+
+    studio.click(editor.pushButton);
+    ASSERT_TRUE(StudioProgram::waitFor([&] {
+        return std::ranges::count(studio.phone().commands(), QStringLiteral("putLayer")) > 0;
+    })) << "nothing was pushed";
+    const std::vector<QString> commands = studio.phone().commands();
+    const auto put = std::ranges::find(commands, QStringLiteral("putLayer"));
+    const QJsonArray keys = studio.phone()
+                                .requests()[put - commands.begin()][QStringLiteral("definition")]
+                                .toObject()[QStringLiteral("keys")]
+                                .toArray();
+    ASSERT_EQ(keys.size(), 1);
+    EXPECT_EQ(keys[0][QStringLiteral("col")].toInt(-1), 1);
+    EXPECT_EQ(keys[0][QStringLiteral("row")].toInt(-1), 1);
+}
+
 TEST_F(EditorProgramTest, ShowsTheDragInProgress)
 {
     const EditorLayout editor = openNewLayer();
@@ -202,12 +250,7 @@ TEST_F(EditorProgramTest, ShowsTheDragInProgress)
     StudioProgram::save(shot, QStringLiteral("editor-drag-in-progress"));
     studio.release();
 
-    int highlight = 0;
-    for (int y = editor.top; y < shot.height(); ++y) {
-        for (int x = 0; x < windowWidth - sidePanelWidth; ++x)
-            highlight += near(shot.pixel(x, y), accent, 4);
-    }
-    EXPECT_GT(highlight, 200) << "no drop highlight while the key is dragged";
+    EXPECT_GT(accentPixels(shot, editor.top), 200) << "no drop highlight while the key is dragged";
 }
 
 } // namespace

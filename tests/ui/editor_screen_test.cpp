@@ -196,6 +196,13 @@ TEST_F(EditorScreenTest, TheNameTakesAtMostTwentyCharacters)
     open(layerOf("custom_1", "A name the phone gave, longer than twenty", 2, 2));
     EXPECT_EQ(nameField()->text(), QStringLiteral("A name the phone gave, longer than twenty"))
         << "a long name the layer came with is kept until it is edited";
+    // It may shrink but not grow: a character typed into it is refused, and nothing of the name is lost.
+    nameField()->setCursorPosition(0);
+    QTest::keyClicks(nameField(), QStringLiteral("Z"));
+    EXPECT_EQ(nameField()->text(), QStringLiteral("A name the phone gave, longer than twenty"));
+    nameField()->end(false);
+    QTest::keyClick(nameField(), Qt::Key_Backspace);
+    EXPECT_EQ(nameField()->text(), QStringLiteral("A name the phone gave, longer than twent"));
 
     nameField()->clear();
     QTest::keyClicks(nameField(), QStringLiteral("abcdefghijklmnopqrstuvwxyz"));

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
+#include <QWheelEvent>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -280,6 +281,19 @@ TEST_F(KeyEditorPanelTest, SwitchingTheActionKindBackAndForthKeepsWhatWasEntered
     EXPECT_FALSE(showsLabel(QStringLiteral("Step 3")));
 }
 
+// Enter and Shift+Enter both start a new line of the text to type, and both are stored as a line feed.
+TEST_F(KeyEditorPanelTest, LineBreaksOfTheTextAreLineFeeds)
+{
+    open(keyFrom(R"({"label": "K", "action": {"type": "text", "text": "a"}})"));
+    auto *text = control<QPlainTextEdit>(QStringLiteral("Text to type"));
+    text->moveCursor(QTextCursor::End);
+    QTest::keyClick(text, Qt::Key_Return);
+    QTest::keyClicks(text, QStringLiteral("b"));
+    QTest::keyClick(text, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(text, QStringLiteral("c"));
+    EXPECT_EQ(applyAction(), R"({"type":"text","text":"a\nb\nc"})");
+}
+
 TEST_F(KeyEditorPanelTest, ModifierChipsShowTheLeftHandBitsAndKeepTheOthers)
 {
     open(keyFrom(R"({"label": "K", "action": {"type": "keystroke", "keyCode": 6, "modifiers": 17}})"));
@@ -349,6 +363,45 @@ TEST_F(KeyEditorPanelTest, ParameterEditorsOfEachType)
     choose(control<QComboBox>(QStringLiteral("Widget type")), QStringLiteral("Jog dial"));
     EXPECT_EQ(control<QLineEdit>(QStringLiteral("Detents per turn"))->text(), QStringLiteral(" 0x10 "));
     EXPECT_EQ(applyParams(), R"({"left":80,"right":43,"detents":16})");
+}
+
+// A drop-down under the pointer leaves the wheel to the form around it (which scrolls) and keeps its choice, so
+// scrolling the inspector never changes the widget's type, spans or keys behind the user's back.
+TEST_F(KeyEditorPanelTest, TheWheelOverADropDownChangesNoChoice)
+{
+    open(keyFrom(R"({"type": "slider", "label": "Vol", "action": {"type": "noop"}})"));
+    const std::string before = apply();
+    for (const char *label : {"Widget type", "Col span", "Row span", "Up", "Down"}) {
+        SCOPED_TRACE(label);
+        QComboBox *field = control<QComboBox>(QString::fromLatin1(label));
+        ASSERT_NE(field, nullptr);
+        EXPECT_NE(field->focusPolicy() & Qt::WheelFocus, Qt::WheelFocus) << "the wheel would take the focus";
+        const QString shown = field->currentText();
+        for (const int notches : {-3, 3}) {
+            const QPoint middle = field->rect().center();
+            QWheelEvent wheel(middle, field->mapToGlobal(middle), QPoint(), QPoint(0, notches * 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(field, &wheel);
+            EXPECT_EQ(field->currentText(), shown);
+            EXPECT_FALSE(wheel.isAccepted()) << "the wheel does not reach the form";
+        }
+    }
+    EXPECT_EQ(apply(), before);
+}
+
+// The key drop-downs list 89 names: they open as a short list that scrolls, not as a column taller than the screen.
+TEST_F(KeyEditorPanelTest, KeyListsOpenShortAndScroll)
+{
+    open(keyFrom(R"({"label": "K", "action": {"type": "keystroke", "keyCode": 4, "modifiers": 0}})"));
+    auto *key = control<QComboBox>(QStringLiteral("Key"));
+    QTest::mouseClick(key, Qt::LeftButton);
+    QAbstractItemView *list = key->view();
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }));
+    const int rows = list->viewport()->height() / list->sizeHintForRow(0);
+    EXPECT_LE(rows, key->maxVisibleItems());
+    EXPECT_GE(rows, key->maxVisibleItems() - 1);
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }));
 }
 
 TEST_F(KeyEditorPanelTest, SwatchesPickColoursOrTheThemeDefault)

@@ -159,5 +159,24 @@ TEST_F(MacroStepsEditorTest, ChipsChangeOnlyTheirOwnBitsAndKeysWithoutANameStayU
     EXPECT_EQ(changes, 3);
 }
 
+// The chips of a card are as wide as their content and centred in it, also when they take two lines (as they do in
+// the inspector's width).
+TEST_F(MacroStepsEditorTest, ChipsAreCentredInTheirCard)
+{
+    open({MacroStepDraft{}, {QStringLiteral("A"), 0x0F, 40}});
+    for (const int n : {1, 2}) {
+        SCOPED_TRACE(n);
+        QWidget *frame = card(n);
+        const ModifierChips *chips = chipsOf(n);
+        QRect content;
+        for (std::size_t i = 0; i < ModifierChips::modifiers.size(); ++i) {
+            const FilterChip *chip = chips->chip(static_cast<int>(i));
+            content |= QRect(chip->mapTo(frame, QPoint(0, 0)), chip->size());
+        }
+        EXPECT_GT(content.height(), chips->chip(0)->height()) << "the chips should take two lines here";
+        EXPECT_NEAR(content.center().x(), frame->rect().center().x(), 1);
+    }
+}
+
 } // namespace
 } // namespace vorlane
