@@ -69,8 +69,14 @@ TEST_F(LinkServerTest, HelloLinksThePhoneWithOrWithoutADeviceName)
 
 TEST_F(LinkServerTest, WrongHellosAreRefusedWithBadSecretAndClosed)
 {
+    // A stored secret with letters in it, so that the same secret in capitals is a different text.
+    QFile stored(directory.filePath(QStringLiteral("link_secret")));
+    ASSERT_TRUE(stored.open(QIODevice::WriteOnly));
+    stored.write("0123456789abcdef");
+    stored.close();
     startServer();
     const QByteArray rightSecret = secret();
+    ASSERT_EQ(rightSecret, QByteArray("0123456789abcdef"));
     const std::vector<QByteArray> hellos = {
         R"({"cmd":"hello","secret":"0000000000000000"})",
         R"({"cmd":"hello","secret":")" + rightSecret.toUpper() + R"("})",
