@@ -1,8 +1,11 @@
 #include "studio/platform/method_channel.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QLoggingCategory>
-#include <QPointer>
+
+#include <cstdint>
+#include <deque>
 
 namespace vorlane {
 
@@ -25,18 +28,12 @@ MissingPluginException::MissingPluginException(const QString &method, const QStr
 {
 }
 
-namespace detail {
-
-PendingAnswer::PendingAnswer(QString channel, QString method)
-    : channel(std::move(channel))
-    , method(std::move(method))
-    , outcome(QCoreApplication::instance())
-{
-}
-
-} // namespace detail
-
 namespace {
+
+std::exception_ptr missingPlugin(const detail::PendingAnswer &pending)
+{
+    return std::make_exception_ptr(MissingPluginException(pending.call.method, pending.channel));
+}
 
 // Answers a call whose handler dropped every copy of its result without answering.
 struct UnansweredGuard {
@@ -48,7 +45,7 @@ struct UnansweredGuard {
     {
         if (pending->outcome.isSettled())
             return;
-        qCWarning(lcChannel) << "call" << pending->method << "on" << pending->channel << "was never answered";
+        qCWarning(lcChannel) << "call" << pending->call.method << "on" << pending->channel << "was never answered";
         pending->outcome.fail(std::make_exception_ptr(PlatformException(
             QStringLiteral("no_answer"), QStringLiteral("the host did not answer the call"))));
     }
@@ -57,15 +54,106 @@ struct UnansweredGuard {
 void warnIfAnsweredBefore(bool taken, const detail::PendingAnswer &pending)
 {
     if (!taken)
-        qCWarning(lcChannel) << "call" << pending.method << "on" << pending.channel << "answered more than once";
-}
-
-std::exception_ptr missingPlugin(const detail::PendingAnswer &pending)
-{
-    return std::make_exception_ptr(MissingPluginException(pending.method, pending.channel));
+        qCWarning(lcChannel) << "call" << pending.call.method << "on" << pending.channel << "answered more than once";
 }
 
 } // namespace
+
+namespace detail {
+
+// The turns of the event loop on which a messenger's calls reach their handlers and its answers
+// reach their callers: one queue, in the order they were made, drained by one posted event at a
+// time. A call is handed over by the drain under way or by the next one. An answer is handed over
+// only by a drain posted after it was given, so on a later turn of the loop than the one that gave
+// it (events posted while the loop delivers its posted events wait for its next turn).
+//
+// A drain stops after a bounded number of items and leaves the rest to the next turn, so that the
+// loop's other work (input, sockets, timers, painting) keeps its turn while many calls are made.
+class ChannelTurns : public QObject, public std::enable_shared_from_this<ChannelTurns> {
+public:
+    explicit ChannelTurns(ChannelMessenger *messenger) : messenger_(messenger) {}
+
+    // The messenger is going: calls still queued fail as if nobody handled their channel.
+    void detach() { messenger_ = nullptr; }
+
+    void call(std::shared_ptr<PendingAnswer> pending)
+    {
+        items_.push_back({std::move(pending), {}, 0});
+        postDrain();
+    }
+
+    void resume(std::coroutine_handle<> waiter)
+    {
+        items_.push_back({nullptr, waiter, drainsPosted_});
+        postDrain();
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != drainEvent)
+            return QObject::event(event);
+        // What a drain hands over may drop every other owner of the queue.
+        const std::shared_ptr<ChannelTurns> self = shared_from_this();
+        for (std::size_t handled = 0; !items_.empty() && handled < itemsPerTurn; ++handled) {
+            if (items_.front().waiter && items_.front().givenAt >= drainsPosted_)
+                break; // given after this drain was posted: on the next turn
+            Item item = std::move(items_.front());
+            items_.pop_front();
+            if (item.waiter)
+                item.waiter.resume();
+            else if (messenger_)
+                messenger_->deliver(item.call);
+            else
+                item.call->outcome.fail(missingPlugin(*item.call));
+        }
+        drainPosted_ = false;
+        if (!items_.empty())
+            postDrain();
+        return true;
+    }
+
+private:
+    // A call to hand to its handler, or the waiter of an answer with the number of drains posted
+    // when the answer was given.
+    struct Item {
+        std::shared_ptr<PendingAnswer> call;
+        std::coroutine_handle<> waiter;
+        std::uint64_t givenAt;
+    };
+
+    static constexpr QEvent::Type drainEvent = QEvent::User;
+    // A chain of calls needs two a turn: an answer and the call it leads to.
+    static constexpr std::size_t itemsPerTurn = 64;
+
+    // One drain at a time; while one is under way, it posts the next itself.
+    void postDrain()
+    {
+        if (std::exchange(drainPosted_, true))
+            return;
+        ++drainsPosted_;
+        QCoreApplication::postEvent(this, new QEvent(drainEvent));
+    }
+
+    ChannelMessenger *messenger_;
+    std::deque<Item> items_;
+    std::uint64_t drainsPosted_ = 0;
+    bool drainPosted_ = false;
+};
+
+void ResumeOnChannelTurn::operator()(std::coroutine_handle<> waiter) const
+{
+    turns->resume(waiter);
+}
+
+PendingAnswer::PendingAnswer(QString channel, MethodCall call, std::shared_ptr<ChannelTurns> turns)
+    : channel(std::move(channel))
+    , call(std::move(call))
+    , outcome(ResumeOnChannelTurn{std::move(turns)})
+{
+}
+
+} // namespace detail
 
 MethodResult::MethodResult(std::shared_ptr<detail::PendingAnswer> pending)
     : pending_(std::move(pending))
@@ -89,6 +177,17 @@ void MethodResult::notImplemented() const
     warnIfAnsweredBefore(pending_->outcome.fail(missingPlugin(*pending_)), *pending_);
 }
 
+ChannelMessenger::ChannelMessenger(QObject *parent)
+    : QObject(parent)
+    , turns_(std::make_shared<detail::ChannelTurns>(this))
+{
+}
+
+ChannelMessenger::~ChannelMessenger()
+{
+    turns_->detach();
+}
+
 ChannelMessenger &ChannelMessenger::instance()
 {
     static ChannelMessenger messenger;
@@ -98,33 +197,32 @@ ChannelMessenger &ChannelMessenger::instance()
 void ChannelMessenger::setMethodCallHandler(const QString &channel, MethodCallHandler handler)
 {
     if (handler)
-        handlers_.insert(channel, std::move(handler));
+        handlers_.insert(channel, std::make_shared<const MethodCallHandler>(std::move(handler)));
     else
         handlers_.remove(channel);
 }
 
 ChannelMessenger::Answer ChannelMessenger::send(const QString &channel, MethodCall call)
 {
-    auto pending = std::make_shared<detail::PendingAnswer>(channel, call.method);
-
-    // The handler is looked up when the call arrives, as a later event of the loop.
-    QMetaObject::invokeMethod(
-        this,
-        [this, pending, call = std::move(call)] {
-            // A copy: the handler may replace or remove itself while it answers.
-            const MethodCallHandler handler = handlers_.value(pending->channel);
-            if (!handler) {
-                pending->outcome.fail(missingPlugin(*pending));
-                return;
-            }
-            auto guard = std::make_shared<UnansweredGuard>(pending);
-            // The guard lives as long as any copy of the result does.
-            MethodResult result(std::shared_ptr<detail::PendingAnswer>(guard, guard->pending.get()));
-            guard.reset();
-            handler(call, result);
-        },
-        Qt::QueuedConnection);
+    // The handler is looked up when the call arrives, on a later event of the loop.
+    auto pending = std::make_shared<detail::PendingAnswer>(channel, std::move(call), turns_);
+    turns_->call(pending);
     return Answer(std::move(pending));
+}
+
+void ChannelMessenger::deliver(const std::shared_ptr<detail::PendingAnswer> &pending)
+{
+    // Kept by this call: the handler may replace or remove itself while it answers.
+    const std::shared_ptr<const MethodCallHandler> handler = handlers_.value(pending->channel);
+    if (!handler) {
+        pending->outcome.fail(missingPlugin(*pending));
+        return;
+    }
+    auto guard = std::make_shared<UnansweredGuard>(pending);
+    // The guard lives as long as any copy of the result does.
+    MethodResult result(std::shared_ptr<detail::PendingAnswer>(guard, guard->pending.get()));
+    guard.reset();
+    (*handler)(pending->call, result);
 }
 
 MethodChannel::MethodChannel(QString name, ChannelMessenger *messenger)
