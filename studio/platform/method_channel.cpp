@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 
@@ -196,10 +197,12 @@ ChannelMessenger &ChannelMessenger::instance()
 
 void ChannelMessenger::setMethodCallHandler(const QString &channel, MethodCallHandler handler)
 {
+    const auto found = std::find_if(handlers_.begin(), handlers_.end(),
+                                    [&](const ChannelHandler &entry) { return entry.channel == channel; });
+    if (found != handlers_.end())
+        handlers_.erase(found);
     if (handler)
-        handlers_.insert(channel, std::make_shared<const MethodCallHandler>(std::move(handler)));
-    else
-        handlers_.remove(channel);
+        handlers_.push_back({channel, std::make_shared<const MethodCallHandler>(std::move(handler))});
 }
 
 ChannelMessenger::Answer ChannelMessenger::send(const QString &channel, MethodCall call)
@@ -213,7 +216,11 @@ ChannelMessenger::Answer ChannelMessenger::send(const QString &channel, MethodCa
 void ChannelMessenger::deliver(const std::shared_ptr<detail::PendingAnswer> &pending)
 {
     // Kept by this call: the handler may replace or remove itself while it answers.
-    const std::shared_ptr<const MethodCallHandler> handler = handlers_.value(pending->channel);
+    std::shared_ptr<const MethodCallHandler> handler;
+    for (const ChannelHandler &entry : handlers_) {
+        if (entry.channel == pending->channel)
+            handler = entry.handler;
+    }
     if (!handler) {
         pending->outcome.fail(missingPlugin(*pending));
         return;

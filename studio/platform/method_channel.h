@@ -4,7 +4,6 @@
 #include "studio/platform/one_shot.h"
 
 #include <QCoroTask>
-#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -12,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace vorlane {
 
@@ -91,8 +91,13 @@ private:
     // Hands a call to its channel's handler.
     void deliver(const std::shared_ptr<detail::PendingAnswer> &pending);
 
-    // Shared, so that a handler may replace or remove itself while it answers.
-    QHash<QString, std::shared_ptr<const MethodCallHandler>> handlers_;
+    struct ChannelHandler {
+        QString channel;
+        // Shared, so that a handler may replace or remove itself while it answers.
+        std::shared_ptr<const MethodCallHandler> handler;
+    };
+    // A few channels at most: a look through them is quicker than hashing the name of each call.
+    std::vector<ChannelHandler> handlers_;
     std::shared_ptr<detail::ChannelTurns> turns_;
 };
 
