@@ -63,13 +63,15 @@ void warnIfAnsweredBefore(bool taken, const detail::PendingAnswer &pending)
 namespace detail {
 
 // The turns of the event loop on which a messenger's calls reach their handlers and its answers
-// reach their callers: one queue, in the order they were made, drained by one posted event at a
-// time. A call is handed over by the drain under way or by the next one. An answer is handed over
-// only by a drain posted after it was given, so on a later turn of the loop than the one that gave
-// it (events posted while the loop delivers its posted events wait for its next turn).
+// reach their callers: one queue, in the order they were made, drained by posted events, one
+// pending at a time. A call is handed over by the drain under way or by the next one. An answer is
+// handed over by a drain that runs on a later turn of the loop than the one that gave it: a drain
+// after the one under way when it was given (whatever that drain posts goes to the loop's next
+// turn), or else a drain posted after it was given.
 //
 // A drain stops after a bounded number of items and leaves the rest to the next turn, so that the
 // loop's other work (input, sockets, timers, painting) keeps its turn while many calls are made.
+// A loop run inside a drain (a modal dialog of a resumed caller) drains the queue on its own turns.
 class ChannelTurns : public QObject, public std::enable_shared_from_this<ChannelTurns> {
 public:
     explicit ChannelTurns(ChannelMessenger *messenger) : messenger_(messenger) {}
@@ -85,20 +87,23 @@ public:
 
     void resume(std::coroutine_handle<> waiter)
     {
-        items_.push_back({nullptr, waiter, drainsPosted_});
+        items_.push_back({nullptr, waiter, runningDrain_ != 0 ? runningDrain_ : drainsPosted_});
         postDrain();
     }
 
 protected:
     bool event(QEvent *event) override
     {
-        if (event->type() != drainEvent)
+        if (event->type() != DrainEvent::drainType)
             return QObject::event(event);
+        const std::uint64_t drain = static_cast<DrainEvent *>(event)->number;
         // What a drain hands over may drop every other owner of the queue.
         const std::shared_ptr<ChannelTurns> self = shared_from_this();
+        const std::uint64_t outerDrain = std::exchange(runningDrain_, drain);
+        drainPosted_ = false;
         for (std::size_t handled = 0; !items_.empty() && handled < itemsPerTurn; ++handled) {
-            if (items_.front().waiter && items_.front().givenAt >= drainsPosted_)
-                break; // given after this drain was posted: on the next turn
+            if (items_.front().waiter && items_.front().givenIn >= drain)
+                break; // given on this turn: on the next one
             Item item = std::move(items_.front());
             items_.pop_front();
             if (item.waiter)
@@ -108,38 +113,42 @@ protected:
             else
                 item.call->outcome.fail(missingPlugin(*item.call));
         }
-        drainPosted_ = false;
+        runningDrain_ = outerDrain;
         if (!items_.empty())
             postDrain();
         return true;
     }
 
 private:
-    // A call to hand to its handler, or the waiter of an answer with the number of drains posted
-    // when the answer was given.
+    // A call to hand to its handler, or the waiter of an answer with the drain that was under way
+    // when the answer was given (or, outside any drain, the last drain posted by then).
     struct Item {
         std::shared_ptr<PendingAnswer> call;
         std::coroutine_handle<> waiter;
-        std::uint64_t givenAt;
+        std::uint64_t givenIn;
     };
 
-    static constexpr QEvent::Type drainEvent = QEvent::User;
+    struct DrainEvent : QEvent {
+        static constexpr QEvent::Type drainType = QEvent::User;
+        explicit DrainEvent(std::uint64_t number) : QEvent(drainType), number(number) {}
+        std::uint64_t number;
+    };
+
     // A chain of calls needs two a turn: an answer and the call it leads to.
     static constexpr std::size_t itemsPerTurn = 64;
 
-    // One drain at a time; while one is under way, it posts the next itself.
     void postDrain()
     {
         if (std::exchange(drainPosted_, true))
             return;
-        ++drainsPosted_;
-        QCoreApplication::postEvent(this, new QEvent(drainEvent));
+        QCoreApplication::postEvent(this, new DrainEvent(++drainsPosted_));
     }
 
     ChannelMessenger *messenger_;
     std::deque<Item> items_;
     std::uint64_t drainsPosted_ = 0;
-    bool drainPosted_ = false;
+    std::uint64_t runningDrain_ = 0; // 0: none
+    bool drainPosted_ = false;       // and not yet begun
 };
 
 void ResumeOnChannelTurn::operator()(std::coroutine_handle<> waiter) const

@@ -122,6 +122,17 @@ TEST_F(MethodChannelTest, ManyCallsAtOnceLeaveTheLoopItsTurns)
         await(std::move(call));
 }
 
+TEST_F(MethodChannelTest, ACallerResumedByAnAnswerMayWaitInALoopOfItsOwn)
+{
+    channel.setMethodCallHandler([](const MethodCall &call, const MethodResult &result) { result.success(call.arguments); });
+    auto caller = [](const MethodChannel &channel) -> QCoro::Task<ChannelValue> {
+        co_await channel.invokeMethod("first", 1);
+        // As a modal dialog would: a loop of its own, inside the turn that resumed this caller.
+        co_return await(channel.invokeMethod("second", 2));
+    };
+    EXPECT_EQ(await(caller(channel)), ChannelValue(2));
+}
+
 TEST_F(MethodChannelTest, KindsStayApart)
 {
     const ChannelValue one = 1;
