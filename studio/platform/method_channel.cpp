@@ -206,9 +206,7 @@ ChannelMessenger &ChannelMessenger::instance()
 
 void ChannelMessenger::setMethodCallHandler(const QString &channel, MethodCallHandler handler)
 {
-    const auto found = std::find_if(handlers_.begin(), handlers_.end(),
-                                    [&](const ChannelHandler &entry) { return entry.channel == channel; });
-    if (found != handlers_.end())
+    if (const auto found = handlerOf(channel); found != handlers_.end())
         handlers_.erase(found);
     if (handler)
         handlers_.push_back({channel, std::make_shared<const MethodCallHandler>(std::move(handler))});
@@ -224,21 +222,24 @@ ChannelMessenger::Answer ChannelMessenger::send(const QString &channel, MethodCa
 
 void ChannelMessenger::deliver(const std::shared_ptr<detail::PendingAnswer> &pending)
 {
-    // Kept by this call: the handler may replace or remove itself while it answers.
-    std::shared_ptr<const MethodCallHandler> handler;
-    for (const ChannelHandler &entry : handlers_) {
-        if (entry.channel == pending->channel)
-            handler = entry.handler;
-    }
-    if (!handler) {
+    const auto found = handlerOf(pending->channel);
+    if (found == handlers_.end()) {
         pending->outcome.fail(missingPlugin(*pending));
         return;
     }
+    // Kept by this call: the handler may replace or remove itself while it answers.
+    const std::shared_ptr<const MethodCallHandler> handler = found->handler;
     auto guard = std::make_shared<UnansweredGuard>(pending);
     // The guard lives as long as any copy of the result does.
     MethodResult result(std::shared_ptr<detail::PendingAnswer>(guard, guard->pending.get()));
     guard.reset();
     (*handler)(pending->call, result);
+}
+
+std::vector<ChannelMessenger::ChannelHandler>::iterator ChannelMessenger::handlerOf(const QString &channel)
+{
+    return std::find_if(handlers_.begin(), handlers_.end(),
+                        [&](const ChannelHandler &entry) { return entry.channel == channel; });
 }
 
 MethodChannel::MethodChannel(QString name, ChannelMessenger *messenger)

@@ -88,14 +88,16 @@ public:
 
 private:
     friend class detail::ChannelTurns;
-    // Hands a call to its channel's handler.
-    void deliver(const std::shared_ptr<detail::PendingAnswer> &pending);
-
     struct ChannelHandler {
         QString channel;
         // Shared, so that a handler may replace or remove itself while it answers.
         std::shared_ptr<const MethodCallHandler> handler;
     };
+
+    // Hands a call to its channel's handler.
+    void deliver(const std::shared_ptr<detail::PendingAnswer> &pending);
+    std::vector<ChannelHandler>::iterator handlerOf(const QString &channel);
+
     // A few channels at most: a look through them is quicker than hashing the name of each call.
     std::vector<ChannelHandler> handlers_;
     std::shared_ptr<detail::ChannelTurns> turns_;
