@@ -4,7 +4,6 @@
 #include "studio/platform/one_shot.h"
 
 #include <QCoroTask>
-#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -12,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace vorlane {
 
@@ -42,7 +42,8 @@ public:
 
 namespace detail {
 struct PendingAnswer;
-}
+class ChannelTurns;
+} // namespace detail
 
 // The host's answer to one call. Copies share one answer: the first of success, error or
 // notImplemented counts, and later ones are ignored with a warning. A call whose last copy of the
@@ -61,12 +62,18 @@ private:
 using MethodCallHandler = std::function<void(const MethodCall &call, const MethodResult &result)>;
 
 // Carries calls from the application to the handlers that the host registers, one handler per
-// channel name. A call reaches its handler as a later event of the loop, and the answer reaches
-// the caller as a later event again, never inside the caller's own stack.
+// channel name. Calls and answers take turns of the event loop, in the order they were made: a call
+// reaches its handler on a later event of the loop than the one that made it, never inside the
+// caller's own stack, and an answer reaches its caller on a later turn of the loop than the one in
+// which the handler gave it. A call made as an answer arrives reaches its handler in the same turn,
+// so a chain of calls, each waiting for the answer before it, takes one turn per call.
 class ChannelMessenger : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit ChannelMessenger(QObject *parent = nullptr);
+    // Calls still waiting for their handler fail as if nobody handled the channel; answers still
+    // reach their callers.
+    ~ChannelMessenger() override;
 
     // The messenger shared by the application and its host.
     static ChannelMessenger &instance();
@@ -80,18 +87,37 @@ public:
     Answer send(const QString &channel, MethodCall call);
 
 private:
-    QHash<QString, MethodCallHandler> handlers_;
+    friend class detail::ChannelTurns;
+    struct ChannelHandler {
+        QString channel;
+        // Shared, so that a handler may replace or remove itself while it answers.
+        std::shared_ptr<const MethodCallHandler> handler;
+    };
+
+    // Hands a call to its channel's handler.
+    void deliver(const std::shared_ptr<detail::PendingAnswer> &pending);
+    std::vector<ChannelHandler>::iterator handlerOf(const QString &channel);
+
+    // A few channels at most: a look through them is quicker than hashing the name of each call.
+    std::vector<ChannelHandler> handlers_;
+    std::shared_ptr<detail::ChannelTurns> turns_;
 };
 
 namespace detail {
 
-// One call's outcome. It resumes its caller through the application object, not the messenger,
-// which may be gone by the time the host answers.
+// Resumes the caller of a call on a later turn of its messenger's queue. The queue outlives the
+// messenger for as long as an answer is still to come.
+struct ResumeOnChannelTurn {
+    std::shared_ptr<ChannelTurns> turns;
+    void operator()(std::coroutine_handle<> waiter) const;
+};
+
+// One call and its outcome.
 struct PendingAnswer {
-    PendingAnswer(QString channel, QString method);
+    PendingAnswer(QString channel, MethodCall call, std::shared_ptr<ChannelTurns> turns);
     QString channel;
-    QString method;
-    OneShot<ChannelValue> outcome;
+    MethodCall call;
+    OneShot<ChannelValue, ResumeOnChannelTurn> outcome;
 };
 
 } // namespace detail
@@ -109,7 +135,7 @@ public:
 
 private:
     std::shared_ptr<detail::PendingAnswer> pending_; // keeps the outcome alive while it is awaited
-    OneShot<ChannelValue>::Awaiter awaiter_;
+    OneShot<ChannelValue, detail::ResumeOnChannelTurn>::Awaiter awaiter_;
 };
 
 // A named channel to the host, like the UI framework's method channel with the standard codec.

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <concepts>
 #include <coroutine>
 #include <exception>
 #include <optional>
@@ -11,14 +12,35 @@
 
 namespace vorlane {
 
+// Resumes a waiter by a queued call on a context object, on a later turn of the event loop, and only while that
+// object is alive: a waiter whose owner is gone is never resumed into it.
+class QueuedResume {
+public:
+    explicit QueuedResume(QObject *context) : context_(context) {}
+
+    void operator()(std::coroutine_handle<> waiter) const
+    {
+        if (context_)
+            QMetaObject::invokeMethod(context_.data(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+    }
+
+private:
+    QPointer<QObject> context_;
+};
+
 // A value or a failure handed over once, awaited by one coroutine (co_await shot->wait()). The first of succeed() and
-// fail() counts; later ones are ignored and answer false. The waiter resumes on a later turn of the event loop,
-// never inside the code that settled it, and only while the context object is alive: a waiter whose owner is
-// gone is never resumed into it.
-template <typename T>
+// fail() counts; later ones are ignored and answer false. The waiter is handed to Resume, which resumes it on a later
+// turn of the event loop, never inside the code that settled it (by default through the context object, while it
+// lives).
+template <typename T, typename Resume = QueuedResume>
 class OneShot {
 public:
-    explicit OneShot(QObject *context) : context_(context) {}
+    explicit OneShot(QObject *context)
+        requires std::same_as<Resume, QueuedResume>
+        : resume_(context)
+    {
+    }
+    explicit OneShot(Resume resume) : resume_(std::move(resume)) {}
     OneShot(const OneShot &) = delete;
     OneShot &operator=(const OneShot &) = delete;
 
@@ -64,14 +86,11 @@ private:
     void settle()
     {
         settled_ = true;
-        const std::coroutine_handle<> waiter = std::exchange(waiter_, nullptr);
-        if (!waiter || !context_)
-            return;
-        QMetaObject::invokeMethod(
-            context_.data(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+        if (const std::coroutine_handle<> waiter = std::exchange(waiter_, nullptr))
+            resume_(waiter);
     }
 
-    QPointer<QObject> context_;
+    Resume resume_;
     std::coroutine_handle<> waiter_;
     std::optional<T> value_;
     std::exception_ptr error_;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <optional>
 #include <ostream>
 #include <thread>
 #include <vector>
@@ -415,6 +416,39 @@ TEST_F(KeyReceiverTest, BurstKeepsItsOrderAndLeavesNoKeyDown)
     await(receiver.stop());
     EXPECT_TRUE(runUntil([&] { return !receiver.isBusy(); }));
     EXPECT_EQ(calls, std::vector<HostCall>{});
+}
+
+TEST_F(KeyReceiverTest, PingIsAnsweredAtOnceWhileALongBurstWaitsForTheHost)
+{
+    // The host sits on the first call while a long burst queues up behind it, then answers every call.
+    constexpr int burst = 5000;
+    holdAnswers = true;
+    const quint16 port = receiver.boundPort();
+    std::thread sender([&] {
+        QUdpSocket socket;
+        socket.bind(QHostAddress::LocalHost, 0);
+        for (int i = 0; i < burst; ++i) {
+            const QByteArray datagram = i % 2 == 0 ? report(0, {A}) : report(0, {});
+            while (socket.writeDatagram(datagram, QHostAddress::LocalHost, port) < 0)
+                std::this_thread::yield();
+        }
+    });
+    ASSERT_TRUE(runUntil([&] { return !unanswered.empty(); }));
+    sender.join();
+    holdAnswers = false;
+    unanswered.front().success();
+    unanswered.pop_front();
+
+    // The ping comes behind the whole burst, and is answered long before the burst's calls are.
+    std::optional<std::size_t> callsAtReply;
+    QObject::connect(&phone, &QUdpSocket::readyRead, [&] {
+        if (!callsAtReply)
+            callsAtReply = calls.size();
+    });
+    EXPECT_EQ(ping(), QByteArray("VORLANE_OK"));
+    ASSERT_TRUE(callsAtReply.has_value());
+    EXPECT_LT(*callsAtReply, std::size_t(burst / 10)) << "the ping waited for the burst";
+    EXPECT_TRUE(runUntil([&] { return calls.size() == std::size_t(burst); }, 20s)) << calls.size() << " calls came";
 }
 
 struct SameHostCase {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace vorlane {
@@ -66,6 +67,72 @@ TEST_F(MethodChannelTest, HandlerAndAnswerRunOnLaterTurnsOfTheLoop)
     EXPECT_EQ(events, (std::vector<QString>{"calling", "caller returned", "handled", "answered"}));
 }
 
+// Posted events are the channel's only way through the loop, so each sendPostedEvents() below is
+// one turn of it.
+TEST_F(MethodChannelTest, AChainOfCallsTakesOneTurnPerCallAndEachAnswerALaterTurn)
+{
+    std::vector<std::string> log;
+    channel.setMethodCallHandler([&](const MethodCall &call, const MethodResult &result) {
+        log.push_back("handled " + call.method.toStdString());
+        result.success();
+        log.push_back("answered " + call.method.toStdString());
+    });
+    auto chain = [](const MethodChannel &channel, std::vector<std::string> &log) -> QCoro::Task<> {
+        for (const std::string method : {"0", "1", "2"}) {
+            log.push_back("call " + method);
+            co_await channel.invokeMethod(QString::fromStdString(method));
+            log.push_back("resumed " + method);
+        }
+    };
+    auto task = chain(channel, log);
+    std::vector<std::vector<std::string>> turns{std::exchange(log, {})};
+    for (int turn = 0; turn < 5; ++turn) {
+        QCoreApplication::sendPostedEvents();
+        turns.push_back(std::exchange(log, {}));
+    }
+    EXPECT_EQ(turns, (std::vector<std::vector<std::string>>{
+                         {"call 0"},
+                         {"handled 0", "answered 0"},
+                         {"resumed 0", "call 1", "handled 1", "answered 1"},
+                         {"resumed 1", "call 2", "handled 2", "answered 2"},
+                         {"resumed 2"},
+                         {},
+                     }));
+}
+
+TEST_F(MethodChannelTest, ManyCallsAtOnceLeaveTheLoopItsTurns)
+{
+    constexpr int callers = 500;
+    std::vector<int> handled;
+    channel.setMethodCallHandler([&](const MethodCall &call, const MethodResult &result) {
+        handled.push_back(call.arguments.toInt().value_or(-1));
+        result.success();
+    });
+    std::vector<QCoro::Task<ChannelValue>> calls;
+    for (int i = 0; i < callers; ++i)
+        calls.push_back(channel.invokeMethod("x", i));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_GT(handled.size(), 0u);
+    EXPECT_LT(handled.size(), std::size_t(callers) / 4) << "one turn handled nearly every call";
+
+    ASSERT_TRUE(test::runUntil([&] { return handled.size() == callers; }));
+    for (int i = 0; i < callers; ++i)
+        ASSERT_EQ(handled[std::size_t(i)], i) << "calls handled out of order";
+    for (auto &call : calls)
+        await(std::move(call));
+}
+
+TEST_F(MethodChannelTest, ACallerResumedByAnAnswerMayWaitInALoopOfItsOwn)
+{
+    channel.setMethodCallHandler([](const MethodCall &call, const MethodResult &result) { result.success(call.arguments); });
+    auto caller = [](const MethodChannel &channel) -> QCoro::Task<ChannelValue> {
+        co_await channel.invokeMethod("first", 1);
+        // As a modal dialog would: a loop of its own, inside the turn that resumed this caller.
+        co_return await(channel.invokeMethod("second", 2));
+    };
+    EXPECT_EQ(await(caller(channel)), ChannelValue(2));
+}
+
 TEST_F(MethodChannelTest, KindsStayApart)
 {
     const ChannelValue one = 1;
@@ -122,6 +189,16 @@ TEST(MethodChannelLifetimeTest, AnswerAfterTheMessengerIsGoneStillReachesTheCall
     messenger.reset();
     kept->success(7);
     EXPECT_EQ(await(std::move(call)), ChannelValue(7));
+}
+
+TEST(MethodChannelLifetimeTest, CallsStillQueuedWhenTheMessengerGoesFailLikeAMissingPlugin)
+{
+    auto messenger = std::make_unique<ChannelMessenger>();
+    MethodChannel channel(QStringLiteral("test/short-lived"), messenger.get());
+    channel.setMethodCallHandler([](const MethodCall &, const MethodResult &result) { result.success(); });
+    auto call = channel.invokeMethod("x");
+    messenger.reset();
+    EXPECT_THROW(await(std::move(call)), MissingPluginException);
 }
 
 } // namespace
