@@ -5,6 +5,7 @@
 #include "host/injector/recording_event_poster.h"
 #include "studio/injector/injector_channel.h"
 #include "studio/injector/key_injector_service.h"
+#include "tests/support/datagrams.h"
 
 #include <QCoreApplication>
 #include <QUdpSocket>
@@ -41,6 +42,7 @@ namespace vorlane {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using test::bytes;
 
 double microseconds(Clock::duration duration)
 {
@@ -54,14 +56,6 @@ double percentile(std::vector<double> samples, double fraction)
         return 0;
     std::sort(samples.begin(), samples.end());
     return samples[std::size_t(fraction * double(samples.size() - 1))];
-}
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray datagram;
-    for (const int value : values)
-        datagram.append(char(value));
-    return datagram;
 }
 
 // Receiver, plug-in and recording back end on one messenger, and a phone socket to feed them.

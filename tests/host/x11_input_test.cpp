@@ -9,6 +9,7 @@
 #include "studio/injector/injector_channel.h"
 #include "studio/injector/key_injector_service.h"
 #include "studio/platform/same_host.h"
+#include "tests/support/datagrams.h"
 #include "tests/support/event_loop.h"
 
 #include <QDeadlineTimer>
@@ -36,6 +37,8 @@ namespace vorlane {
 namespace {
 
 using test::await;
+using test::bytes;
+using test::report;
 using test::runFor;
 using test::runUntil;
 using namespace std::chrono_literals;
@@ -288,28 +291,6 @@ private:
     std::vector<RawEvent> raw;
     std::vector<DeliveredKey> delivered;
 };
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray datagram;
-    for (const int value : values)
-        datagram.append(char(value));
-    return datagram;
-}
-
-QByteArray report(int modifiers, std::initializer_list<int> keys)
-{
-    QByteArray datagram = bytes({1, modifiers, 0});
-    for (const int key : keys)
-        datagram.append(char(key));
-    datagram.append(QByteArray(9 - datagram.size(), '\0'));
-    return datagram;
-}
-
-QByteArray report(int modifiers, int key)
-{
-    return report(modifiers, {key});
-}
 
 constexpr int usageA = 0x04;
 constexpr int usageB = 0x05;

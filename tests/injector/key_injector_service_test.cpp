@@ -1,6 +1,7 @@
 #include "studio/injector/injector_channel.h"
 #include "studio/injector/key_injector_service.h"
 #include "studio/platform/same_host.h"
+#include "tests/support/datagrams.h"
 #include "tests/support/event_loop.h"
 
 #include <QUdpSocket>
@@ -17,6 +18,9 @@ namespace vorlane {
 namespace {
 
 using test::await;
+using test::bytes;
+using test::consumer;
+using test::report;
 using test::runUntil;
 using namespace std::chrono_literals;
 
@@ -55,29 +59,6 @@ HostCall mouseMove(int dx, int dy)
 HostCall mouseButton(int button, bool down)
 {
     return {"mouseButton", ChannelValue::Map{{"button", button}, {"down", down}}};
-}
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray datagram;
-    for (const int value : values)
-        datagram.append(char(value));
-    return datagram;
-}
-
-// A keyboard report: type, modifier byte, reserved byte, six key slots.
-QByteArray report(int modifiers, std::initializer_list<int> keys)
-{
-    QByteArray datagram = bytes({1, modifiers, 0});
-    for (const int key : keys)
-        datagram.append(char(key));
-    datagram.append(QByteArray(9 - datagram.size(), '\0'));
-    return datagram;
-}
-
-QByteArray consumer(int usage)
-{
-    return bytes({3, usage & 0xFF, usage >> 8});
 }
 
 constexpr int A = 0x04;

@@ -7,6 +7,7 @@
 #include "studio/state/provider_container.h"
 #include "studio/state/studio_providers.h"
 #include "tests/support/temporary_support_directory.h"
+#include "tests/support/datagrams.h"
 #include "tests/support/event_loop.h"
 
 #include <QJsonDocument>
@@ -68,17 +69,9 @@ private:
     QUdpSocket udp_;
 };
 
-QByteArray keyboardReport(int key)
-{
-    QByteArray datagram(9, '\0');
-    datagram[0] = 1;
-    datagram[3] = char(key);
-    return datagram;
-}
-
-const QByteArray pressA = keyboardReport(0x04);
-const QByteArray pressB = keyboardReport(0x05);
-const QByteArray releaseKeys = keyboardReport(0);
+const QByteArray pressA = test::report(0, {0x04});
+const QByteArray pressB = test::report(0, {0x05});
+const QByteArray releaseKeys = test::report(0, {});
 const QByteArray pressLeftButton("\x05\x01\x01", 3);
 
 class TrustedPhoneReleaseTest : public ::testing::Test {

@@ -7,6 +7,7 @@
 
 #include "tests/program/studio_program.h"
 #include "tests/program/x_display.h"
+#include "tests/support/datagrams.h"
 
 #include <QByteArray>
 #include <QProcess>
@@ -134,13 +135,9 @@ TEST_P(QuitReleaseTest, NothingStaysDownAfterTheStudioHasQuit)
 
     // The phone holds B (with the case's modifiers), Mute and the left button.
     const int b = KEY_B + 8;
-    QByteArray report(9, '\0');
-    report[0] = 1;
-    report[1] = char(GetParam().modifiers);
-    report[3] = 0x05;
-    send(report);
-    send(QByteArray("\x03\xE2\x00", 3));
-    send(QByteArray("\x05\x01\x01", 3));
+    send(vorlane::test::report(GetParam().modifiers, {0x05}));
+    send(vorlane::test::consumer(0xE2));
+    send(vorlane::test::bytes({5, 1, 1}));
     ASSERT_TRUE(StudioProgram::waitFor(
         [&] { return x_.isKeyDown(b) && x_.isKeyDown(KEY_MUTE + 8) && x_.buttonsDown() != 0; }))
         << "the phone's key, media key and button did not go down";
