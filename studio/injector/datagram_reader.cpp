@@ -2,15 +2,18 @@
 
 #include <sys/uio.h>
 
+#include <algorithm>
+
 namespace vorlane {
 
 #if defined(__linux__)
 
-void DatagramReader::drain(int descriptor, const std::function<void(const Datagram &)> &handle)
+void DatagramReader::drain(int descriptor, std::size_t most, const std::function<void(const Datagram &)> &handle)
 {
     std::array<iovec, batch> parts{};
     std::array<mmsghdr, batch> headers{};
-    for (;;) {
+    while (most > 0) {
+        const std::size_t wanted = std::min(batch, most);
         for (std::size_t i = 0; i < batch; ++i) {
             parts[i] = {buffers_[i].data(), datagramBytes};
             headers[i] = {};
@@ -19,23 +22,24 @@ void DatagramReader::drain(int descriptor, const std::function<void(const Datagr
             headers[i].msg_hdr.msg_iov = &parts[i];
             headers[i].msg_hdr.msg_iovlen = 1;
         }
-        const int received = ::recvmmsg(descriptor, headers.data(), unsigned(batch), MSG_DONTWAIT, nullptr);
+        const int received = ::recvmmsg(descriptor, headers.data(), unsigned(wanted), MSG_DONTWAIT, nullptr);
         if (received <= 0)
             return;
+        most -= std::size_t(received);
         for (int i = 0; i < received; ++i) {
             handle({buffers_[std::size_t(i)].data(), headers[std::size_t(i)].msg_len,
                     reinterpret_cast<const sockaddr *>(&senders_[std::size_t(i)])});
         }
-        if (std::size_t(received) < batch)
+        if (std::size_t(received) < wanted)
             return;
     }
 }
 
 #else
 
-void DatagramReader::drain(int descriptor, const std::function<void(const Datagram &)> &handle)
+void DatagramReader::drain(int descriptor, std::size_t most, const std::function<void(const Datagram &)> &handle)
 {
-    for (;;) {
+    for (; most > 0; --most) {
         socklen_t senderLength = sizeof(sockaddr_storage);
         const auto received = ::recvfrom(descriptor, buffers_[0].data(), datagramBytes, MSG_DONTWAIT,
                                          reinterpret_cast<sockaddr *>(&senders_[0]), &senderLength);

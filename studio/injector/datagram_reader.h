@@ -9,7 +9,7 @@
 
 namespace vorlane {
 
-// Reads every datagram waiting on a UDP socket into buffers of its own, many in one system call
+// Reads the datagrams waiting on a UDP socket into buffers of its own, many in one system call
 // where the system offers that, so that a burst is taken off the socket much faster than a sender
 // can fill it. Nothing is allocated per datagram.
 class DatagramReader {
@@ -23,8 +23,9 @@ public:
         const sockaddr *sender;
     };
 
-    // Hands each waiting datagram to handle, in arrival order, until none is waiting.
-    void drain(int descriptor, const std::function<void(const Datagram &)> &handle);
+    // Hands each waiting datagram to handle, in arrival order, until none is waiting or most have
+    // been handed. Datagrams left waiting stay on the socket for the next read.
+    void drain(int descriptor, std::size_t most, const std::function<void(const Datagram &)> &handle);
 
 private:
     static constexpr std::size_t batch = 64;

@@ -379,9 +379,13 @@ void KeyInjectorService::readDatagrams()
 {
     if (!socket_)
         return;
-    reader_->drain(int(socket_->socketDescriptor()), [this](const DatagramReader::Datagram &datagram) {
-        handle(datagram.bytes, datagram.length, datagram.sender);
-    });
+    // A bounded share each time: the socket stays readable, so the rest is read on the loop's next
+    // turn, and a sender that floods the port (pings are answered to anybody) cannot keep the loop
+    // from everything else.
+    reader_->drain(int(socket_->socketDescriptor()), datagramsPerRead,
+                   [this](const DatagramReader::Datagram &datagram) {
+                       handle(datagram.bytes, datagram.length, datagram.sender);
+                   });
 }
 
 void KeyInjectorService::handle(const std::uint8_t *bytes, std::size_t length, const sockaddr *sender)

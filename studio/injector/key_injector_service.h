@@ -78,6 +78,8 @@ public:
     // What the receiver asks of the system for datagrams it has not read yet: room for a burst
     // of tens of thousands. The system grants what its limit allows, and the grant is logged.
     static constexpr int receiveBufferBytes = 16 << 20;
+    // The most datagrams read at one turn of the event loop.
+    static constexpr std::size_t datagramsPerRead = 256;
 
 private:
     struct Chain;

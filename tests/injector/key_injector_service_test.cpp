@@ -4,11 +4,16 @@
 #include "tests/support/datagrams.h"
 #include "tests/support/event_loop.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <thread>
@@ -430,6 +435,46 @@ TEST_F(KeyReceiverTest, PingIsAnsweredAtOnceWhileALongBurstWaitsForTheHost)
     ASSERT_TRUE(callsAtReply.has_value());
     EXPECT_LT(*callsAtReply, std::size_t(burst / 10)) << "the ping waited for the burst";
     EXPECT_TRUE(runUntil([&] { return calls.size() == std::size_t(burst); }, 20s)) << calls.size() << " calls came";
+}
+
+TEST_F(KeyReceiverTest, AFloodOfPingsLeavesTheLoopItsTurns)
+{
+    // Anybody may ping. Senders that ping faster than the receiver answers must not keep the loop
+    // from its other work (the window, the link, the phone's own input) for as long as they go on.
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    const quint16 port = receiver.boundPort();
+    // Each sender floods until the loop has had its turns, or for a few seconds at most.
+    std::atomic<bool> turned = false;
+    std::vector<std::thread> senders;
+    for (int i = 0; i < 4; ++i) {
+        senders.emplace_back([&] {
+            QUdpSocket socket;
+            socket.bind(QHostAddress::LocalHost, 0);
+            const QDeadlineTimer deadline(4s);
+            while (!turned && !deadline.hasExpired())
+                socket.writeDatagram(bytes({2}), QHostAddress::LocalHost, port);
+        });
+    }
+    std::this_thread::sleep_for(100ms); // the socket is readable and stays so
+    QElapsedTimer clock;
+    clock.start();
+    // Twenty turns of the loop, one after the other.
+    std::optional<qint64> turnsAfter;
+    int turns = 0;
+    const std::function<void()> turn = [&] {
+        if (++turns < 20)
+            QTimer::singleShot(0, turn);
+        else
+            turnsAfter = clock.elapsed();
+    };
+    QTimer::singleShot(0, turn);
+    EXPECT_TRUE(runUntil([&] { return turnsAfter.has_value(); }, 10s));
+    turned = true;
+    for (std::thread &sender : senders)
+        sender.join();
+    qInstallMessageHandler(previous);
+    EXPECT_LT(turnsAfter.value_or(10'000), 1'000) << "the loop got its turns only after the flood (ms)";
 }
 
 struct SameHostCase {
