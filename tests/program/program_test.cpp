@@ -21,6 +21,7 @@
 #include <QThread>
 #include <QUdpSocket>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -112,6 +113,17 @@ TEST(PortCheckTest, NamesATakenPortPlainly)
         SCOPED_TRACE(testing::Message() << "UDP " << c.udp << ", TCP " << c.tcp);
         EXPECT_EQ(vorlane::test::portTaken(c.udp, c.tcp), c.expected);
     }
+}
+
+TEST(StudioProgramHarnessTest, AStudioThatDoesNotComeUpFailsTheTestInsteadOfSkippingIt)
+{
+    if (const QString taken = vorlane::test::portTaken(); !taken.isEmpty())
+        GTEST_SKIP() << taken.toStdString();
+    // A program that ends at once, as a studio that crashes while it starts.
+    vorlane::test::StudioProgram studio(QStringLiteral("/bin/true"));
+    QString reason;
+    EXPECT_NONFATAL_FAILURE(reason = studio.start(), "the studio ended before its window came up");
+    EXPECT_FALSE(reason.isEmpty());
 }
 
 using Geometry = XDisplay::Geometry;

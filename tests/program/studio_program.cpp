@@ -31,6 +31,12 @@ QString portTaken(quint16 udpPort, quint16 tcpPort)
 }
 
 StudioProgram::StudioProgram()
+    : StudioProgram(QStringLiteral(VORLANE_STUDIO_PROGRAM))
+{
+}
+
+StudioProgram::StudioProgram(QString program)
+    : program_(std::move(program))
 {
     const QString directory = home_.filePath(QStringLiteral("data/Vorlane/VorlaneStudio"));
     QDir().mkpath(directory);
@@ -62,16 +68,23 @@ QString StudioProgram::start()
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     process_->setProcessEnvironment(environment);
     process_->setProcessChannelMode(QProcess::ForwardedChannels);
-    process_->start(QStringLiteral(VORLANE_STUDIO_PROGRAM), {});
+    process_->start(program_, {});
+    // Anything from here on is a fault of the studio, not of the machine the test runs on.
+    const auto failed = [](const QString &reason) {
+        ADD_FAILURE() << reason.toStdString();
+        return reason;
+    };
     if (!process_->waitForStarted(10000))
-        return QStringLiteral("the studio did not start");
+        return failed(QStringLiteral("the studio did not start"));
     const bool shown = waitFor([this] {
         const std::optional<XDisplay::WindowId> found = display_.findWindow("Vorlane Studio");
         window_ = found.value_or(0);
-        return found && display_.geometry(*found) == standardFrame;
+        return (found && display_.geometry(*found) == standardFrame) || process_->state() == QProcess::NotRunning;
     });
+    if (process_->state() == QProcess::NotRunning)
+        return failed(QStringLiteral("the studio ended before its window came up"));
     if (!shown)
-        return QStringLiteral("the studio's window did not come up at its standard frame");
+        return failed(QStringLiteral("the studio's window did not come up at its standard frame"));
     // The link listens once the secret is known; a connection that is accepted tells.
     const bool listening = waitFor([] {
         QTcpSocket probe;
@@ -79,7 +92,7 @@ QString StudioProgram::start()
         return probe.waitForConnected(200);
     });
     if (!listening)
-        return QStringLiteral("nothing listens on TCP %1").arg(linkPort);
+        return failed(QStringLiteral("nothing listens on TCP %1").arg(linkPort));
     pause(300ms); // let the probe's closed connection pass
     return {};
 }

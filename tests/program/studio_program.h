@@ -34,10 +34,13 @@ public:
     static constexpr XDisplay::Geometry standardFrame{410, 190, 1100, 700};
 
     StudioProgram();
+    // Another program in the studio's place, for a test of this harness.
+    explicit StudioProgram(QString program);
     ~StudioProgram();
 
     // Starts the program and waits until its window has its standard frame and the phone link listens. Returns
-    // a reason when it could not (a port taken by another program is one), or an empty text.
+    // why the test cannot go on, or an empty text. Only a missing X server and a port taken by another program are
+    // reasons to skip a test; a studio that does not come up has already failed it here.
     QString start();
     // Closes the window the way a window manager does and waits for the program to end.
     bool quit();
@@ -77,6 +80,7 @@ private:
     void xdotool(const QStringList &arguments);
     QPoint onScreen(QPoint position) const;
 
+    QString program_;
     QTemporaryDir home_;
     XDisplay display_;
     std::unique_ptr<QProcess> process_;
