@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <utility>
 
 namespace vorlane {
@@ -319,9 +320,14 @@ void X11EventPoster::postMotion(const PointerMotion &motion)
 {
     if (!hasXTest_)
         return;
-    // The location already holds the deltas; moving there absolutely keeps pointer acceleration out.
-    XTestFakeMotionEvent(display_, -1, int(std::lround(motion.location.x)), int(std::lround(motion.location.y)),
-                         CurrentTime);
+    // The location already holds the deltas; moving there absolutely keeps pointer acceleration out. The request
+    // carries 16-bit coordinates: a place beyond them is held to them (and the server holds it to the screen), so
+    // that it does not wrap round to the other side.
+    const auto coordinate = [](double value) {
+        return int(std::clamp(std::lround(value), long{std::numeric_limits<std::int16_t>::min()},
+                              long{std::numeric_limits<std::int16_t>::max()}));
+    };
+    XTestFakeMotionEvent(display_, -1, coordinate(motion.location.x), coordinate(motion.location.y), CurrentTime);
     flushSoon();
 }
 

@@ -692,6 +692,16 @@ TEST_F(X11InputTest, PointerMovesByTheDeltas)
     send(bytes({4, 0xFF, 0xFF, 0x05, 0x00})); // -1, +5
     EXPECT_TRUE(runUntil([&] { return position() == std::make_pair(529, 385); }))
         << "the pointer is at " << position().first << ", " << position().second;
+
+    // The largest deltas take the pointer to the edges they point to, not round to the other side.
+    const int right = DisplayWidth(observer.display, DefaultScreen(observer.display)) - 1;
+    const int bottom = DisplayHeight(observer.display, DefaultScreen(observer.display)) - 1;
+    send(bytes({4, 0xFF, 0x7F, 0xFF, 0x7F})); // +32767, +32767
+    EXPECT_TRUE(runUntil([&] { return position() == std::make_pair(right, bottom); }))
+        << "the pointer is at " << position().first << ", " << position().second;
+    send(bytes({4, 0x00, 0x80, 0x00, 0x80})); // -32768, -32768
+    EXPECT_TRUE(runUntil([&] { return position() == std::make_pair(0, 0); }))
+        << "the pointer is at " << position().first << ", " << position().second;
 }
 
 TEST_F(X11InputTest, ButtonsClickLeftRightAndMiddle)
