@@ -4,7 +4,9 @@
 #include <QLoggingCategory>
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,7 +16,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcHost, "vorlane.host")
 
-// The two ends of the socket pair: the handler writes to the first, the loop reads the second.
+// The two ends of the socket pair: the handler writes to the first, the loop reads the second. Neither blocks.
 int signalSocket[2] = {-1, -1};
 
 } // namespace
@@ -26,6 +28,8 @@ QuitSignals::QuitSignals(std::initializer_list<int> signalNumbers, QObject *pare
         qCWarning(lcHost) << "no socket for quit signals: a signal ends the program without its quit path";
         return;
     }
+    for (const int end : signalSocket)
+        ::fcntl(end, F_SETFL, ::fcntl(end, F_GETFL) | O_NONBLOCK);
     notifier_ = new QSocketNotifier(signalSocket[1], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &QuitSignals::quit);
 
@@ -48,9 +52,12 @@ QuitSignals::~QuitSignals()
 
 void QuitSignals::onSignal(int)
 {
+    // The code that the signal interrupted may be about to read errno.
+    const int interruptedErrno = errno;
     const char byte = 1;
-    // Nothing can be done here when the write fails; the signal is then lost.
+    // The socket does not block: when it is full, the bytes already in it quit the loop all the same.
     [[maybe_unused]] const ssize_t written = ::write(signalSocket[0], &byte, 1);
+    errno = interruptedErrno;
 }
 
 void QuitSignals::quit()
