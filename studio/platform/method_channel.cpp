@@ -106,6 +106,10 @@ protected:
                 break; // given on this turn: on the next one
             Item item = std::move(items_.front());
             items_.pop_front();
+            // What is handed over may run a loop of its own before it returns (a resumed caller's modal
+            // dialog): the items behind it are then handed over by that loop.
+            if (!items_.empty())
+                postDrain();
             if (item.waiter)
                 item.waiter.resume();
             else if (messenger_)

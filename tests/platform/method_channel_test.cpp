@@ -133,6 +133,20 @@ TEST_F(MethodChannelTest, ACallerResumedByAnAnswerMayWaitInALoopOfItsOwn)
     EXPECT_EQ(await(caller(channel)), ChannelValue(2));
 }
 
+TEST_F(MethodChannelTest, ACallerWaitingInALoopOfItsOwnGetsAnAnswerGivenBeforeIt)
+{
+    channel.setMethodCallHandler(
+        [](const MethodCall &call, const MethodResult &result) { result.success(call.arguments); });
+    // Both answered in one turn; the first caller, resumed, waits in a loop of its own for the second answer.
+    auto first = channel.invokeMethod("first", 1);
+    auto second = channel.invokeMethod("second", 2);
+    auto caller = [](QCoro::Task<ChannelValue> first, QCoro::Task<ChannelValue> second) -> QCoro::Task<ChannelValue> {
+        co_await std::move(first);
+        co_return await(std::move(second));
+    };
+    EXPECT_EQ(await(caller(std::move(first), std::move(second))), ChannelValue(2));
+}
+
 TEST_F(MethodChannelTest, KindsStayApart)
 {
     const ChannelValue one = 1;
