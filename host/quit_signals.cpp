@@ -24,12 +24,15 @@ int signalSocket[2] = {-1, -1};
 QuitSignals::QuitSignals(std::initializer_list<int> signalNumbers, QObject *parent)
     : QObject(parent)
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalSocket) != 0) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalSocket) != 0) {
         qCWarning(lcHost) << "no socket for quit signals: a signal ends the program without its quit path";
         return;
     }
-    for (const int end : signalSocket)
+    // Set one by one rather than as flags of socketpair(), which macOS does not take.
+    for (const int end : signalSocket) {
+        ::fcntl(end, F_SETFD, ::fcntl(end, F_GETFD) | FD_CLOEXEC);
         ::fcntl(end, F_SETFL, ::fcntl(end, F_GETFL) | O_NONBLOCK);
+    }
     notifier_ = new QSocketNotifier(signalSocket[1], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &QuitSignals::quit);
 
