@@ -3,6 +3,7 @@
 #include "studio/ui/circular_progress_indicator.h"
 #include "studio/ui/layer_tile.h"
 #include "studio/ui/link_pill.h"
+#include "studio/ui/section_header.h"
 #include "studio/ui/shell_metrics.h"
 #include "studio/ui/text_label.h"
 #include "studio/ui/theme.h"
@@ -92,9 +93,9 @@ QWidget *Sidebar::makeSectionHeader()
     auto *row = new QHBoxLayout(section);
     row->setContentsMargins(sectionSideInset, 0, sectionSideInset, 0);
     row->setSpacing(0);
-    row->addWidget(new TextLabel(QStringLiteral("LAYERS"),
-                                 studioFont(sectionTitleSize, QFont::DemiBold, sectionTitleSpacing),
-                                 withOpacity(colors::white, sectionTitleOpacity), section));
+    auto *title = new SectionHeader(QStringLiteral("Layers"), section);
+    title->setContentsMargins(0, 0, 0, 0); // the gap below is the sidebar's own
+    row->addWidget(title);
     row->addStretch(1);
     refresh_ = new QToolButton(section);
     refresh_->setObjectName(QStringLiteral("refreshButton"));
