@@ -183,6 +183,9 @@ TEST_F(AppShellTest, APhoneLinkingShowsThePlaceholderAndListsItsLayersWithTheirK
     EXPECT_EQ(sidebar().linkPill()->statusColor(), colors::linked);
     EXPECT_TRUE(sidebar().newLayerButton()->isEnabled());
     const std::vector<LayerTile *> tiles = sidebar().tiles();
+    // Where a hidden layer's marker sits; every tile has the same size, so the same area of every tile.
+    const QRect markerArea = tile("custom_numpad")->parts().hiddenMarker.toAlignedRect();
+    ASSERT_FALSE(markerArea.isEmpty());
     for (std::size_t i = 0; i < tiles.size(); ++i) {
         const ListedLayer &expected = phoneLayers[i];
         SCOPED_TRACE(expected.id);
@@ -190,6 +193,15 @@ TEST_F(AppShellTest, APhoneLinkingShowsThePlaceholderAndListsItsLayersWithTheirK
         EXPECT_EQ(layerKindLabel(tiles[i]->layer()), QString::fromLatin1(expected.kind));
         EXPECT_EQ(!tiles[i]->parts().hiddenMarker.isEmpty(), expected.hidden);
         EXPECT_FALSE(tiles[i]->isSelected());
+        // What the tile paints there: the marker's glyph exactly for a hidden layer.
+        const QImage picture = tiles[i]->grab().toImage();
+        const QRgb background = test::pixelAt(picture, picture.width() - 1, 0); // above the card
+        int inked = 0;
+        for (int y = markerArea.top(); y <= markerArea.bottom(); ++y) {
+            for (int x = markerArea.left(); x <= markerArea.right(); ++x)
+                inked += !test::colorNear(test::pixelAt(picture, x, y), background, 8);
+        }
+        EXPECT_EQ(inked > 0, expected.hidden) << inked << " pixels differ from the background";
     }
     saveShell(QStringLiteral("shell_linked"));
 }

@@ -13,6 +13,7 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/screen_harness.h"
 #include "tests/ui/ui_test_support.h"
+#include "tests/ui/widget_driving.h"
 
 #include <QDateTime>
 #include <QDragEnterEvent>
@@ -497,16 +498,29 @@ TEST_F(EditorScreenTest, ADroppedItemLandsWhereItsCornerIsNotWhereThePointerIs)
     EXPECT_FALSE(editor->state().hover);
     ASSERT_TRUE(inspector());
 
-    // A placed key grabbed in its middle and moved 0.6 of a cell right and down.
+    // A placed key, selected and given a caption not yet applied, grabbed in its middle and moved 0.6 of a cell
+    // right and down: it keeps its inspector, and the inspector keeps the caption.
+    clickCell(0, 0);
+    QPointer<KeyEditorPanel> panel = inspector();
+    ASSERT_TRUE(panel);
+    QLineEdit *caption = test::fieldControl<QLineEdit>(*panel, QStringLiteral("Label"));
+    ASSERT_TRUE(caption);
+    caption->selectAll();
+    QTest::keyClicks(caption, QStringLiteral("Moved"));
     const QPointF keyGrab(cw / 2, ch / 2);
     DragOver moved(target, EditorDragData{0, keyGrab});
     const QPointF start = grid.topLeft() + keyGrab;
     EXPECT_TRUE(moved.moveTo(start.toPoint(), true));
     EXPECT_EQ(editor->state().grabOffset, (GridCell{0, 0}));
     EXPECT_TRUE(moved.dropAt((start + QPointF(0.6 * cw, 0.6 * ch)).toPoint()));
+    flushDeletions();
     EXPECT_EQ(editor->state().keys[0].col, 1);
     EXPECT_EQ(editor->state().keys[0].row, 1);
     EXPECT_EQ(editor->state().selectedIndex, 0);
+    EXPECT_EQ(inspector(), panel.data());
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(caption->text(), QStringLiteral("Moved"));
+    EXPECT_EQ(editor->state().keys[0].label, "A") << "nothing is applied by the move";
 
     // A pointer in the padding around the grid is off the drop target: no highlight, and a drop there is refused.
     DragOver outside(target, EditorDragData{LayerWidgetType::key, QPointF(4, 4)});

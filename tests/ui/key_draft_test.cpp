@@ -249,6 +249,12 @@ TEST(KeyDraftTest, BuildsTheEditedKey)
          R"({"type": "key", "colSpan": 1, "rowSpan": 1, "label": "T", "subLabel": null,
              "action": {"type": "text", "text": "a\r\nb"},
              "backgroundColorValue": null, "labelColorValue": null, "icon": null})"},
+        {"a typed text is stored as typed, surrounding spaces and a final line break included",
+         R"({"label": "T", "action": {"type": "text", "text": "old"}})",
+         [](KeyDraft &draft) { draft.text = QStringLiteral("  two words \n"); },
+         R"({"type": "key", "colSpan": 1, "rowSpan": 1, "label": "T", "subLabel": null,
+             "action": {"type": "text", "text": "  two words \n"},
+             "backgroundColorValue": null, "labelColorValue": null, "icon": null})"},
         {"switching the action kind back and forth keeps each kind's entries",
          R"({"label": "K", "action": {"type": "keystroke", "keyCode": 4, "modifiers": 2}})",
          [](KeyDraft &draft) {

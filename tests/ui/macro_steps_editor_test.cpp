@@ -62,11 +62,11 @@ protected:
 
 TEST_F(MacroStepsEditorTest, AddingAStepAppendsEnterAndEnablesRemoval)
 {
-    open({MacroStepDraft{}});
+    open({{QStringLiteral("A"), 3, 100}});
     ASSERT_EQ(cardCount(), 1);
     EXPECT_FALSE(removeButton(1)->isEnabled());
-    EXPECT_EQ(keyOf(1)->currentText(), QStringLiteral("Enter"));
-    EXPECT_EQ(delayOf(1)->text(), QStringLiteral("40"));
+    EXPECT_EQ(keyOf(1)->currentText(), QStringLiteral("A"));
+    EXPECT_EQ(delayOf(1)->text(), QStringLiteral("100"));
 
     addStep();
     EXPECT_EQ(changes, 1);
