@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -294,6 +295,40 @@ TEST_F(KeyEditorPanelTest, LineBreaksOfTheTextAreLineFeeds)
     EXPECT_EQ(applyAction(), R"({"type":"text","text":"a\nb\nc"})");
 }
 
+// "Text to type" is two lines high: two lines, broken or wrapped, show whole without a scroll bar, so the wheel
+// cannot hide the first; a third line scrolls.
+TEST_F(KeyEditorPanelTest, TheTextToTypeShowsTwoLinesWithoutScrolling)
+{
+    open(keyFrom(R"({"label": "K", "action": {"type": "text", "text": ""}})"));
+    auto *text = control<QPlainTextEdit>(QStringLiteral("Text to type"));
+    ASSERT_NE(text, nullptr);
+    QScrollBar *bar = text->verticalScrollBar();
+    QTest::keyClicks(text, QStringLiteral("=SUM(A1:A9)"));
+    QTest::keyClick(text, Qt::Key_Return);
+    QTest::keyClicks(text, QStringLiteral("=AVERAGE(B1:B9)"));
+    ASSERT_EQ(text->document()->lineCount(), 2);
+    EXPECT_EQ(bar->maximum(), 0);
+    const QPoint middle = text->viewport()->rect().center();
+    QWheelEvent wheel(middle, text->viewport()->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(text->viewport(), &wheel);
+    EXPECT_EQ(bar->value(), 0) << "the first line went out of view";
+    QTest::keyClick(text, Qt::Key_Return);
+    QTest::keyClicks(text, QStringLiteral("x"));
+    EXPECT_GT(bar->maximum(), 0);
+
+    // One line that wraps: no range while it takes two lines, a range from the third on.
+    text->clear();
+    while (text->document()->lineCount() < 3) {
+        QTest::keyClicks(text, QStringLiteral("word "));
+        ASSERT_LT(text->toPlainText().size(), 1000) << "the text never wraps";
+        if (text->document()->lineCount() <= 2) {
+            EXPECT_EQ(bar->maximum(), 0) << text->document()->lineCount() << " lines";
+        }
+    }
+    EXPECT_GT(bar->maximum(), 0);
+}
+
 TEST_F(KeyEditorPanelTest, ModifierChipsShowTheLeftHandBitsAndKeepTheOthers)
 {
     open(keyFrom(R"({"label": "K", "action": {"type": "keystroke", "keyCode": 6, "modifiers": 17}})"));
@@ -516,7 +551,7 @@ TEST_F(KeyEditorPanelTest, TheHostMayDestroyThePanelFromDeleteOrClose)
 }
 
 // The inspector fits the side panel: nothing is wider than the 300 it is given. Saves pictures of it for a key,
-// a macro, a text and a slider.
+// a macro, a text of three lines and one of two, and a slider.
 TEST_F(KeyEditorPanelTest, FitsTheSidePanelForAKeyAndForAMacro)
 {
     struct Case {
@@ -531,6 +566,8 @@ TEST_F(KeyEditorPanelTest, FitsTheSidePanelForAKeyAndForAMacro)
                                {"keyCode": 40, "modifiers": 0, "delayAfterMs": 250}]}})"},
         {"inspector-text", R"({"type": "toggle", "label": "Sum", "action": {"type": "text",
                               "text": "=SUM(A1:A9)\nthen a second line that is long enough to wrap"}})"},
+        {"inspector-text-two-lines", R"j({"label": "Sum", "action": {"type": "text",
+                                         "text": "=SUM(A1:A9)\r\n=AVERAGE(B1:B9)"}})j"},
         {"inspector-slider", R"({"type": "slider", "label": "Zoom", "action": {"type": "noop"},
                                 "params": {"up": 46, "down": 45, "modifiers": 1, "stepPx": 16}})"},
     };
