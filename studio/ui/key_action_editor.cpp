@@ -269,13 +269,9 @@ void KeyEditorPanel::addActionEditor(QVBoxLayout *column)
     auto *text = new MultiLineTextField(textLines, draft_.text);
     text->setObjectName(QStringLiteral("textField"));
     text->setPlaceholderText(QStringLiteral("=SUM("));
-    // Read as typed: paragraph breaks (Enter) and line breaks (Shift+Enter) of the document are line feeds.
-    connect(text, &QPlainTextEdit::textChanged, this, [this, text] {
-        draft_.text = text->document()
-                          ->toRawText()
-                          .replace(QChar::ParagraphSeparator, QLatin1Char('\n'))
-                          .replace(QChar::LineSeparator, QLatin1Char('\n'));
-    });
+    // Enter and Shift+Enter both start a new line; the draft stores line ends in the style the text came with.
+    connect(text, &QPlainTextEdit::textChanged, this,
+            [this, text] { draft_.setTypedText(text->document()->toRawText()); });
     columnOf(textPane_)->addWidget(new FormField(QStringLiteral("Text to type"), text));
     action->addWidget(textPane_);
 

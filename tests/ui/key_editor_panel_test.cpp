@@ -282,17 +282,64 @@ TEST_F(KeyEditorPanelTest, SwitchingTheActionKindBackAndForthKeepsWhatWasEntered
     EXPECT_FALSE(showsLabel(QStringLiteral("Step 3")));
 }
 
-// Enter and Shift+Enter both start a new line of the text to type, and both are stored as a line feed.
-TEST_F(KeyEditorPanelTest, LineBreaksOfTheTextAreLineFeeds)
+// The text to type keeps the line ends it came with: a text that is not edited is stored byte for byte, an edited
+// one has each line break (from Enter or Shift+Enter) in the style of its first line end, and a text that had
+// none gets line feeds.
+TEST_F(KeyEditorPanelTest, TheTextKeepsTheLineEndsItCameWith)
 {
-    open(keyFrom(R"({"label": "K", "action": {"type": "text", "text": "a"}})"));
-    auto *text = control<QPlainTextEdit>(QStringLiteral("Text to type"));
-    text->moveCursor(QTextCursor::End);
-    QTest::keyClick(text, Qt::Key_Return);
-    QTest::keyClicks(text, QStringLiteral("b"));
-    QTest::keyClick(text, Qt::Key_Return, Qt::ShiftModifier);
-    QTest::keyClicks(text, QStringLiteral("c"));
-    EXPECT_EQ(applyAction(), R"({"type":"text","text":"a\nb\nc"})");
+    struct Case {
+        const char *name;
+        const char *read;
+        std::function<void(QPlainTextEdit *)> type;
+        const char *stored;
+    };
+    const auto enter = [](QPlainTextEdit *text) { QTest::keyClick(text, Qt::Key_Return); };
+    const auto shiftEnter = [](QPlainTextEdit *text) { QTest::keyClick(text, Qt::Key_Return, Qt::ShiftModifier); };
+    const Case cases[] = {
+        {"not edited", "Hi\r\nYo", [](QPlainTextEdit *) {}, "Hi\r\nYo"},
+        {"typed at the end", "Hi\r\nYo", [](QPlainTextEdit *text) { QTest::keyClicks(text, QStringLiteral(" !")); },
+         "Hi\r\nYo !"},
+        {"new lines in a text of carriage returns and line feeds",
+         "Hi\r\nYo",
+         [&](QPlainTextEdit *text) {
+             enter(text);
+             QTest::keyClicks(text, QStringLiteral("a"));
+             shiftEnter(text);
+             QTest::keyClicks(text, QStringLiteral("b"));
+         },
+         "Hi\r\nYo\r\na\r\nb"},
+        {"a new line in a text of carriage returns", "a\rb",
+         [&](QPlainTextEdit *text) {
+             enter(text);
+             QTest::keyClicks(text, QStringLiteral("c"));
+         },
+         "a\rb\rc"},
+        {"new lines in a text without a line end", "a",
+         [&](QPlainTextEdit *text) {
+             enter(text);
+             QTest::keyClicks(text, QStringLiteral("b"));
+             shiftEnter(text);
+             QTest::keyClicks(text, QStringLiteral("c"));
+         },
+         "a\nb\nc"},
+        {"mixed line ends, typed and taken back", "a\r\nb\nc\u2028d\re",
+         [](QPlainTextEdit *text) {
+             QTest::keyClicks(text, QStringLiteral("x"));
+             QTest::keyClick(text, Qt::Key_Backspace);
+         },
+         "a\r\nb\nc\u2028d\re"},
+        {"mixed line ends, edited", "a\r\nb\nc",
+         [](QPlainTextEdit *text) { QTest::keyClicks(text, QStringLiteral("!")); }, "a\r\nb\r\nc!"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(SmartKey::fromJson(Json{{"label", "T"}, {"action", {{"type", "text"}, {"text", c.read}}}}));
+        auto *text = control<QPlainTextEdit>(QStringLiteral("Text to type"));
+        ASSERT_NE(text, nullptr);
+        text->moveCursor(QTextCursor::End);
+        c.type(text);
+        EXPECT_EQ(applyAction(), Json({{"type", "text"}, {"text", c.stored}}).dump());
+    }
 }
 
 // "Text to type" is two lines high: two lines, broken or wrapped, show whole without a scroll bar, so the wheel
