@@ -8,6 +8,7 @@
 #include "studio/ui/key_name_combo_box.h"
 #include "studio/ui/macro_steps_editor.h"
 #include "studio/ui/modifier_chips.h"
+#include "studio/ui/multi_line_text_field.h"
 #include "studio/ui/section_header.h"
 #include "studio/ui/segmented_control.h"
 #include "studio/ui/theme.h"
@@ -16,14 +17,12 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtMath>
 
 namespace vorlane {
 
@@ -267,23 +266,12 @@ void KeyEditorPanel::addActionEditor(QVBoxLayout *column)
     action->addWidget(keystrokePane_);
 
     textPane_ = newPane(actionEditor_);
-    auto *text = new QPlainTextEdit(draft_.text);
+    auto *text = new MultiLineTextField(textLines, draft_.text);
     text->setObjectName(QStringLiteral("textField"));
     text->setPlaceholderText(QStringLiteral("=SUM("));
-    text->setTabChangesFocus(true);
-    text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    text->ensurePolished(); // the style sheet's padding and underline count in the height
-    const QMargins chrome = text->contentsMargins();
-    text->setFixedHeight(textLines * text->fontMetrics().lineSpacing()
-                         + 2 * qCeil(text->document()->documentMargin()) + chrome.top() + chrome.bottom());
-    text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // Read as typed: paragraph breaks (Enter) and line breaks (Shift+Enter) of the document are line feeds.
-    connect(text, &QPlainTextEdit::textChanged, this, [this, text] {
-        draft_.text = text->document()
-                          ->toRawText()
-                          .replace(QChar::ParagraphSeparator, QLatin1Char('\n'))
-                          .replace(QChar::LineSeparator, QLatin1Char('\n'));
-    });
+    // Enter and Shift+Enter both start a new line; the draft stores line ends in the style the text came with.
+    connect(text, &QPlainTextEdit::textChanged, this,
+            [this, text] { draft_.setTypedText(text->document()->toRawText()); });
     columnOf(textPane_)->addWidget(new FormField(QStringLiteral("Text to type"), text));
     action->addWidget(textPane_);
 

@@ -42,6 +42,27 @@ QString numberText(const Json &params, const char *name, const QString &fallback
     return QString::fromStdString(found->dump());
 }
 
+// The text with each line end, whatever its kind, as one line feed.
+QString withLineFeeds(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'))
+        .replace(QChar::ParagraphSeparator, QLatin1Char('\n'))
+        .replace(QChar::LineSeparator, QLatin1Char('\n'));
+}
+
+// The first line end of a text: "\r\n", "\r" or "\n"; "\n" for a text without one.
+QString lineEndOf(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('\r'))
+            return text.mid(i + 1, 1) == QLatin1String("\n") ? QStringLiteral("\r\n") : QStringLiteral("\r");
+        if (text[i] == QLatin1Char('\n'))
+            return QStringLiteral("\n");
+    }
+    return QStringLiteral("\n");
+}
+
 std::int64_t usageOr(const QString &name, std::int64_t fallback)
 {
     return usageOfName(name).value_or(fallback);
@@ -81,7 +102,8 @@ KeyDraft KeyDraft::read(const SmartKey &key)
         draft.modifiers = keystroke->modifiers;
     } else if (const auto text = std::dynamic_pointer_cast<const TextBlockAction>(key.action)) {
         draft.actionKind = ActionKind::text;
-        draft.text = QString::fromStdString(text->text);
+        draft.textAsRead = QString::fromStdString(text->text);
+        draft.text = draft.textAsRead;
     } else if (const auto macro = std::dynamic_pointer_cast<const MacroAction>(key.action)) {
         draft.actionKind = ActionKind::macro;
         for (const MacroStep &step : macro->steps) {
@@ -95,6 +117,15 @@ KeyDraft KeyDraft::read(const SmartKey &key)
     if (draft.steps.empty())
         draft.steps.push_back(MacroStepDraft{});
     return draft;
+}
+
+void KeyDraft::setTypedText(const QString &typed)
+{
+    const QString lines = withLineFeeds(typed);
+    if (lines == withLineFeeds(textAsRead))
+        text = textAsRead;
+    else
+        text = QString(lines).replace(QLatin1Char('\n'), lineEndOf(textAsRead));
 }
 
 void KeyDraft::setType(LayerWidgetType newType)

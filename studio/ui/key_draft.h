@@ -23,10 +23,11 @@ enum class ActionKind { keystroke, text, macro };
 // text as typed and are parsed only by build().
 struct KeyDraft {
     QString label;
-    QString text;      // of a text action
-    QString detents;   // jog dial: detents per turn
-    QString gain;      // trackpad: cursor gain
-    QString stepPx;    // slider: pixels per step
+    QString text;       // of a text action, as it will be stored
+    QString textAsRead; // of the key's text action, as the key came with it
+    QString detents;    // jog dial: detents per turn
+    QString gain;       // trackpad: cursor gain
+    QString stepPx;     // slider: pixels per step
     std::optional<std::int64_t> backgroundColor;
     std::optional<std::int64_t> icon;
     std::optional<std::int64_t> labelColor;
@@ -56,6 +57,12 @@ struct KeyDraft {
 
     // Keys and toggles have an action; the other types send nothing by themselves and have parameters instead.
     bool hasAction() const { return type == LayerWidgetType::key || type == LayerWidgetType::toggle; }
+
+    // Takes the text of a text action as its field holds it. A field shows every line end ("\r\n", "\r", "\n" and
+    // the Unicode line and paragraph separators) as a line break, and each of them counts as one here. A text
+    // whose lines are those it came with is stored exactly as it came; an edited one is stored with each line
+    // break as the first line end of the text as read ("\n" when it had none), so a text keeps its style.
+    void setTypedText(const QString &typed);
 
     // Changes the type, raising each span to the new type's default when it is below it (never lowering it).
     void setType(LayerWidgetType newType);

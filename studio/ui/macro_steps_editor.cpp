@@ -82,17 +82,22 @@ MacroStepsEditor::Card MacroStepsEditor::makeCard(const MacroStepDraft &step)
 
     connect(remove, &QToolButton::clicked, this, [this, frame] { removeStep(frame); });
     connect(key, &KeyNameComboBox::keyNamePicked, this, [this, frame](const QString &name) {
-        (*drafts)[indexOf(frame)].keyName = name;
-        stepsChanged();
+        if (MacroStepDraft *shown = stepOf(frame)) {
+            shown->keyName = name;
+            stepsChanged();
+        }
     });
     connect(chips, &ModifierChips::maskChanged, this, [this, frame](std::int64_t mask) {
-        (*drafts)[indexOf(frame)].modifiers = mask;
-        stepsChanged();
+        if (MacroStepDraft *shown = stepOf(frame)) {
+            shown->modifiers = mask;
+            stepsChanged();
+        }
     });
     // Stored on every change and read on "Apply"; text that is no number leaves the last value.
     connect(delay, &QLineEdit::textChanged, this, [this, frame](const QString &text) {
-        if (const auto value = parseIntegerText(text))
-            (*drafts)[indexOf(frame)].delayAfterMs = *value;
+        MacroStepDraft *shown = stepOf(frame);
+        if (const auto value = parseIntegerText(text); shown && value)
+            shown->delayAfterMs = *value;
     });
 
     cardColumn->addWidget(frame);
@@ -100,20 +105,29 @@ MacroStepsEditor::Card MacroStepsEditor::makeCard(const MacroStepDraft &step)
     return Card{frame, title, remove, key, chips, delay};
 }
 
-std::size_t MacroStepsEditor::indexOf(const QFrame *frame) const
+std::optional<std::size_t> MacroStepsEditor::indexOf(const QFrame *frame) const
 {
     const auto found =
         std::find_if(cards.begin(), cards.end(), [frame](const Card &card) { return card.frame == frame; });
-    return static_cast<std::size_t>(found - cards.begin());
+    const auto index = static_cast<std::size_t>(found - cards.begin());
+    if (found == cards.end() || index >= drafts->size())
+        return std::nullopt;
+    return index;
+}
+
+MacroStepDraft *MacroStepsEditor::stepOf(const QFrame *frame)
+{
+    const std::optional<std::size_t> index = indexOf(frame);
+    return index ? &(*drafts)[*index] : nullptr;
 }
 
 void MacroStepsEditor::removeStep(QFrame *frame)
 {
-    const std::size_t index = indexOf(frame);
-    if (drafts->size() <= 1 || index >= cards.size())
+    const std::optional<std::size_t> index = indexOf(frame);
+    if (drafts->size() <= 1 || !index)
         return;
-    drafts->erase(drafts->begin() + static_cast<std::ptrdiff_t>(index));
-    cards.erase(cards.begin() + static_cast<std::ptrdiff_t>(index));
+    drafts->erase(drafts->begin() + static_cast<std::ptrdiff_t>(*index));
+    cards.erase(cards.begin() + static_cast<std::ptrdiff_t>(*index));
     // The other cards keep their fields, as typed, and move up with their steps.
     frame->hide();
     frame->deleteLater(); // its remove button is still delivering the click

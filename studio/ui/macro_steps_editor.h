@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QFrame;
@@ -45,8 +46,11 @@ private:
     };
 
     Card makeCard(const MacroStepDraft &step);
-    // Where a card stands now; steps above it may have been removed since it was made.
-    std::size_t indexOf(const QFrame *frame) const;
+    // Where a card stands now (steps above it may have been removed since it was made), or none for a card that
+    // shows no step any more: one removed and waiting to be deleted, or one past the end of a list that shrank.
+    std::optional<std::size_t> indexOf(const QFrame *frame) const;
+    // The step that a card shows now, or null; a card's controls change their step only through this.
+    MacroStepDraft *stepOf(const QFrame *frame);
     void removeStep(QFrame *frame);
     void stepsChanged();
 

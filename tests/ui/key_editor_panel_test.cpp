@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -281,17 +282,98 @@ TEST_F(KeyEditorPanelTest, SwitchingTheActionKindBackAndForthKeepsWhatWasEntered
     EXPECT_FALSE(showsLabel(QStringLiteral("Step 3")));
 }
 
-// Enter and Shift+Enter both start a new line of the text to type, and both are stored as a line feed.
-TEST_F(KeyEditorPanelTest, LineBreaksOfTheTextAreLineFeeds)
+// The text to type keeps the line ends it came with: a text that is not edited is stored byte for byte, an edited
+// one has each line break (from Enter or Shift+Enter) in the style of its first line end, and a text that had
+// none gets line feeds.
+TEST_F(KeyEditorPanelTest, TheTextKeepsTheLineEndsItCameWith)
 {
-    open(keyFrom(R"({"label": "K", "action": {"type": "text", "text": "a"}})"));
+    struct Case {
+        const char *name;
+        const char *read;
+        std::function<void(QPlainTextEdit *)> type;
+        const char *stored;
+    };
+    const auto enter = [](QPlainTextEdit *text) { QTest::keyClick(text, Qt::Key_Return); };
+    const auto shiftEnter = [](QPlainTextEdit *text) { QTest::keyClick(text, Qt::Key_Return, Qt::ShiftModifier); };
+    const Case cases[] = {
+        {"not edited", "Hi\r\nYo", [](QPlainTextEdit *) {}, "Hi\r\nYo"},
+        {"typed at the end", "Hi\r\nYo", [](QPlainTextEdit *text) { QTest::keyClicks(text, QStringLiteral(" !")); },
+         "Hi\r\nYo !"},
+        {"new lines in a text of carriage returns and line feeds",
+         "Hi\r\nYo",
+         [&](QPlainTextEdit *text) {
+             enter(text);
+             QTest::keyClicks(text, QStringLiteral("a"));
+             shiftEnter(text);
+             QTest::keyClicks(text, QStringLiteral("b"));
+         },
+         "Hi\r\nYo\r\na\r\nb"},
+        {"a new line in a text of carriage returns", "a\rb",
+         [&](QPlainTextEdit *text) {
+             enter(text);
+             QTest::keyClicks(text, QStringLiteral("c"));
+         },
+         "a\rb\rc"},
+        {"new lines in a text without a line end", "a",
+         [&](QPlainTextEdit *text) {
+             enter(text);
+             QTest::keyClicks(text, QStringLiteral("b"));
+             shiftEnter(text);
+             QTest::keyClicks(text, QStringLiteral("c"));
+         },
+         "a\nb\nc"},
+        {"mixed line ends, typed and taken back", "a\r\nb\nc\u2028d\re",
+         [](QPlainTextEdit *text) {
+             QTest::keyClicks(text, QStringLiteral("x"));
+             QTest::keyClick(text, Qt::Key_Backspace);
+         },
+         "a\r\nb\nc\u2028d\re"},
+        {"mixed line ends, edited", "a\r\nb\nc",
+         [](QPlainTextEdit *text) { QTest::keyClicks(text, QStringLiteral("!")); }, "a\r\nb\r\nc!"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(SmartKey::fromJson(Json{{"label", "T"}, {"action", {{"type", "text"}, {"text", c.read}}}}));
+        auto *text = control<QPlainTextEdit>(QStringLiteral("Text to type"));
+        ASSERT_NE(text, nullptr);
+        text->moveCursor(QTextCursor::End);
+        c.type(text);
+        EXPECT_EQ(applyAction(), Json({{"type", "text"}, {"text", c.stored}}).dump());
+    }
+}
+
+// "Text to type" is two lines high: two lines, broken or wrapped, show whole without a scroll bar, so the wheel
+// cannot hide the first; a third line scrolls.
+TEST_F(KeyEditorPanelTest, TheTextToTypeShowsTwoLinesWithoutScrolling)
+{
+    open(keyFrom(R"({"label": "K", "action": {"type": "text", "text": ""}})"));
     auto *text = control<QPlainTextEdit>(QStringLiteral("Text to type"));
-    text->moveCursor(QTextCursor::End);
+    ASSERT_NE(text, nullptr);
+    QScrollBar *bar = text->verticalScrollBar();
+    QTest::keyClicks(text, QStringLiteral("=SUM(A1:A9)"));
     QTest::keyClick(text, Qt::Key_Return);
-    QTest::keyClicks(text, QStringLiteral("b"));
-    QTest::keyClick(text, Qt::Key_Return, Qt::ShiftModifier);
-    QTest::keyClicks(text, QStringLiteral("c"));
-    EXPECT_EQ(applyAction(), R"({"type":"text","text":"a\nb\nc"})");
+    QTest::keyClicks(text, QStringLiteral("=AVERAGE(B1:B9)"));
+    ASSERT_EQ(text->document()->lineCount(), 2);
+    EXPECT_EQ(bar->maximum(), 0);
+    const QPoint middle = text->viewport()->rect().center();
+    QWheelEvent wheel(middle, text->viewport()->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(text->viewport(), &wheel);
+    EXPECT_EQ(bar->value(), 0) << "the first line went out of view";
+    QTest::keyClick(text, Qt::Key_Return);
+    QTest::keyClicks(text, QStringLiteral("x"));
+    EXPECT_GT(bar->maximum(), 0);
+
+    // One line that wraps: no range while it takes two lines, a range from the third on.
+    text->clear();
+    while (text->document()->lineCount() < 3) {
+        QTest::keyClicks(text, QStringLiteral("word "));
+        ASSERT_LT(text->toPlainText().size(), 1000) << "the text never wraps";
+        if (text->document()->lineCount() <= 2) {
+            EXPECT_EQ(bar->maximum(), 0) << text->document()->lineCount() << " lines";
+        }
+    }
+    EXPECT_GT(bar->maximum(), 0);
 }
 
 TEST_F(KeyEditorPanelTest, ModifierChipsShowTheLeftHandBitsAndKeepTheOthers)
@@ -516,7 +598,7 @@ TEST_F(KeyEditorPanelTest, TheHostMayDestroyThePanelFromDeleteOrClose)
 }
 
 // The inspector fits the side panel: nothing is wider than the 300 it is given. Saves pictures of it for a key,
-// a macro, a text and a slider.
+// a macro, a text of three lines and one of two, and a slider.
 TEST_F(KeyEditorPanelTest, FitsTheSidePanelForAKeyAndForAMacro)
 {
     struct Case {
@@ -531,6 +613,8 @@ TEST_F(KeyEditorPanelTest, FitsTheSidePanelForAKeyAndForAMacro)
                                {"keyCode": 40, "modifiers": 0, "delayAfterMs": 250}]}})"},
         {"inspector-text", R"({"type": "toggle", "label": "Sum", "action": {"type": "text",
                               "text": "=SUM(A1:A9)\nthen a second line that is long enough to wrap"}})"},
+        {"inspector-text-two-lines", R"j({"label": "Sum", "action": {"type": "text",
+                                         "text": "=SUM(A1:A9)\r\n=AVERAGE(B1:B9)"}})j"},
         {"inspector-slider", R"({"type": "slider", "label": "Zoom", "action": {"type": "noop"},
                                 "params": {"up": 46, "down": 45, "modifiers": 1, "stepPx": 16}})"},
     };
