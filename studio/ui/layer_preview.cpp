@@ -320,7 +320,9 @@ void LayerPreviewPane::confirmDelete()
     const bool revert = layerKind(layer_) == LayerKind::modifiedPreset;
     const QString quoted = QLatin1Char('"') + layer_.displayName + QLatin1Char('"');
 
-    auto *dialog = new ModalDialog(this);
+    // The question belongs to the window, not to this pane: a refresh (say, the answer to an earlier "Show")
+    // may replace the pane while the question is open, and the question stays until it is answered.
+    auto *dialog = new ModalDialog(window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setTitle(revert ? QStringLiteral("Revert ") + quoted + QStringLiteral(" to default?")
                             : QStringLiteral("Delete ") + quoted + QStringLiteral("?"));
@@ -335,9 +337,11 @@ void LayerPreviewPane::confirmDelete()
     connect(dialog->addAction(ButtonKind::filled, revert ? QStringLiteral("Revert") : QStringLiteral("Delete")),
             &QPushButton::clicked, dialog, &QDialog::accept);
     // Only the confirming button goes on; Cancel, Escape and a press outside end the dialog with nothing sent.
-    connect(dialog, &QDialog::accepted, this, [this] {
-        runDetached(thenRun(layers().deleteLayer(layer_.id), onCleared_), "deleting a layer");
-    });
+    // The answer takes what it needs along, so that it never reaches back into a pane that may be gone by then.
+    connect(dialog, &QDialog::accepted, dialog,
+            [layers = layers().shared_from_this(), id = layer_.id, onCleared = onCleared_] {
+                runDetached(thenRun(layers->deleteLayer(id), onCleared), "deleting a layer");
+            });
     dialog->open();
 }
 

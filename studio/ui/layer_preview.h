@@ -76,6 +76,8 @@ private:
     void setActive();
     void showOnPhone();
     void hideOnPhone();
+    // Asks over the window whether to delete (or revert) the layer. The question outlives the pane if the shell
+    // replaces it meanwhile, and its answer goes to the layer it named.
     void confirmDelete();
 
     WidgetRef ref_;

@@ -4,10 +4,6 @@
 // Pictures of the inspector in the real window are saved for a person to look at.
 #include "tests/program/studio_program.h"
 
-#include <QGuiApplication>
-#include <QPixmap>
-#include <QScreen>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +14,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using vorlane::test::filledButtonIn;
 using vorlane::test::StudioProgram;
 
 constexpr int windowWidth = 1100;
@@ -62,13 +59,6 @@ QByteArray layerWith(const QByteArray &key)
              R"("backgroundColorValue":null,"labelColorValue":null,"icon":null,"col":1,"row":1}]})";
 }
 
-// What the screen shows over the studio's window: dialogs are windows of their own over it.
-QImage onScreen()
-{
-    const auto frame = StudioProgram::standardFrame;
-    return QGuiApplication::primaryScreen()->grabWindow(0, frame.x, frame.y, frame.width, frame.height).toImage();
-}
-
 bool near(QRgb a, QRgb b, int tolerance)
 {
     return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
@@ -105,32 +95,6 @@ int firstRowOf(const QImage &shot, int x, QRgb colour)
     return -1;
 }
 
-// The middle of the leftmost filled button in an area: the first run of columns that hold a tall line of the
-// primary colour (the strokes of a text in that colour are shorter), or none.
-std::optional<QPoint> filledButtonIn(const QImage &shot, const QRect &area)
-{
-    constexpr int fillHeight = 24;
-    const auto filledRows = [&](int x) {
-        int rows = 0;
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            rows += near(shot.pixel(x, y), primary, 2);
-        return rows;
-    };
-    int left = area.left();
-    while (left <= area.right() && filledRows(left) < fillHeight)
-        ++left;
-    if (left > area.right())
-        return std::nullopt;
-    int right = left;
-    while (right < area.right() && filledRows(right + 1) >= fillHeight)
-        ++right;
-    const int x = (left + right) / 2;
-    int top = area.top();
-    while (!near(shot.pixel(x, top), primary, 2))
-        ++top;
-    return QPoint(x, top + fillHeight / 2);
-}
-
 // The rows of the side panel, left of its content, that are not the panel's colour: its dividers.
 std::vector<int> sidePanelRules(const QImage &shot, int top)
 {
@@ -153,7 +117,7 @@ TEST(InspectorProgramTest, AKeyEditedInTheInspectorIsPushedWithOnlyThatKeyChange
         return std::ranges::count(studio.phone().commands(), QStringLiteral("listLayers")) > 0;
     }));
     StudioProgram::pause(500ms);
-    QImage shot = onScreen();
+    QImage shot = StudioProgram::screenshotWithDialogs();
     const int menuBar = firstRowOf(shot, 4, sidebarColour);
     ASSERT_GE(menuBar, 0) << "no sidebar in the window";
 
@@ -163,13 +127,13 @@ TEST(InspectorProgramTest, AKeyEditedInTheInspectorIsPushedWithOnlyThatKeyChange
         return std::ranges::count(studio.phone().commands(), QStringLiteral("getLayer")) > 0;
     }));
     StudioProgram::pause(700ms);
-    shot = onScreen();
+    shot = StudioProgram::screenshotWithDialogs();
     StudioProgram::save(shot, QStringLiteral("inspector-0-preview"));
     const std::optional<QPoint> edit =
         filledButtonIn(shot, QRect(sidebarWidth, menuBar, windowWidth - sidebarWidth, 100));
     ASSERT_TRUE(edit) << "no Edit button in the preview";
     studio.click(*edit);
-    ASSERT_TRUE(StudioProgram::waitFor([&] { return onScreen().pixel(4, menuBar) == appBar; }))
+    ASSERT_TRUE(StudioProgram::waitFor([&] { return StudioProgram::screenshotWithDialogs().pixel(4, menuBar) == appBar; }))
         << "the editor did not open";
     StudioProgram::pause(500ms);
 
@@ -180,7 +144,7 @@ TEST(InspectorProgramTest, AKeyEditedInTheInspectorIsPushedWithOnlyThatKeyChange
                       gridBoxWidth - 2 * gridPadding, windowHeight - body - 2 * gridPadding);
     studio.click((grid.topLeft() + QPointF(grid.width() * 1.5 / 3, grid.height() * 0.5 / 2)).toPoint());
     StudioProgram::pause(300ms);
-    shot = onScreen();
+    shot = StudioProgram::screenshotWithDialogs();
     StudioProgram::save(shot, QStringLiteral("inspector-1-selected"));
     const std::vector<int> rules = sidePanelRules(shot, body);
     ASSERT_EQ(rules.size(), 3u) << "the grid section's divider, and the inspector's above and below its form";
@@ -193,7 +157,7 @@ TEST(InspectorProgramTest, AKeyEditedInTheInspectorIsPushedWithOnlyThatKeyChange
     StudioProgram::pause(300ms);
     studio.typeText(QStringLiteral("play"));
     StudioProgram::pause(300ms);
-    shot = onScreen();
+    shot = StudioProgram::screenshotWithDialogs();
     StudioProgram::save(shot, QStringLiteral("inspector-2-picker"));
     // The one tile left: the white glyph under the search field's underline, the first line of the primary colour
     // down the middle of the dialog.
@@ -206,7 +170,7 @@ TEST(InspectorProgramTest, AKeyEditedInTheInspectorIsPushedWithOnlyThatKeyChange
     StudioProgram::pause(300ms);
 
     // The third background swatch, found by its colour.
-    shot = onScreen();
+    shot = StudioProgram::screenshotWithDialogs();
     const std::optional<QPoint> swatch =
         centreOf(shot, 0xFF1F3B2F, QRect(sidePanelLeft, formTop, 300, rules[2] - formTop), 0);
     ASSERT_TRUE(swatch) << "no background swatch 0xFF1F3B2F";
@@ -225,7 +189,7 @@ TEST(InspectorProgramTest, AKeyEditedInTheInspectorIsPushedWithOnlyThatKeyChange
         studio.key(QStringLiteral("Tab"));
     studio.key(QStringLiteral("space"));
     StudioProgram::pause(200ms);
-    shot = onScreen();
+    shot = StudioProgram::screenshotWithDialogs();
     StudioProgram::save(shot, QStringLiteral("inspector-3-macro"));
 
     // "Apply": the filled button under the form. The canvas then shows the key as applied.
@@ -233,15 +197,15 @@ TEST(InspectorProgramTest, AKeyEditedInTheInspectorIsPushedWithOnlyThatKeyChange
     ASSERT_TRUE(apply) << "no Apply button";
     studio.click(*apply);
     StudioProgram::pause(300ms);
-    StudioProgram::save(onScreen(), QStringLiteral("inspector-4-applied"));
+    StudioProgram::save(StudioProgram::screenshotWithDialogs(), QStringLiteral("inspector-4-applied"));
 
     // "Push to phone", then "Replace": the one filled button while the window under the dialog is dimmed.
     studio.click(QPoint(windowWidth - 12 - 60, menuBar + appBarHeight / 2));
     const QRect window(0, 0, windowWidth, windowHeight);
     std::optional<QPoint> replace;
-    ASSERT_TRUE(StudioProgram::waitFor([&] { return (replace = filledButtonIn(onScreen(), window)).has_value(); }))
+    ASSERT_TRUE(StudioProgram::waitFor([&] { return (replace = filledButtonIn(StudioProgram::screenshotWithDialogs(), window)).has_value(); }))
         << "no confirmation";
-    StudioProgram::save(onScreen(), QStringLiteral("inspector-5-confirm"));
+    StudioProgram::save(StudioProgram::screenshotWithDialogs(), QStringLiteral("inspector-5-confirm"));
     studio.click(*replace);
     ASSERT_TRUE(StudioProgram::waitFor([&] {
         return std::ranges::count(studio.phone().commands(), QStringLiteral("setActiveLayer")) > 0;

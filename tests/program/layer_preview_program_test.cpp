@@ -1,6 +1,6 @@
 // The real program shows a layer of the phone that is selected in the sidebar: fetched from the phone and drawn
-// read-only, every kind of widget in its colours and with its icons. The screenshot is saved for a person to look
-// at.
+// read-only, every kind of widget in its colours and with its icons; and the question before a delete stays on
+// screen while the pane behind it is rebuilt. The screenshots are saved for a person to look at.
 #include "tests/program/studio_program.h"
 
 #include <QColor>
@@ -9,10 +9,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <vector>
 
 namespace {
 
 using namespace std::chrono_literals;
+using vorlane::test::filledButtonIn;
 using vorlane::test::StudioProgram;
 
 // A 5 by 3 layer with every kind of widget: keys with icons and with a label, a toggle, a slider, a jog dial, a
@@ -112,6 +116,118 @@ TEST(LayerPreviewProgramTest, ALayerSelectedInTheSidebarIsFetchedAndDrawn)
     StudioProgram::save(narrow, QStringLiteral("layer-preview-narrow"));
     for (const QRgb colour : keyColours)
         EXPECT_GT(pixelsOf(narrow, colour, menuBar), 500) << std::hex << colour;
+}
+
+// A layer of the user's own, hidden on the phone: two keys in colours far from the buttons' own.
+const QByteArray hiddenLayer =
+    R"({"schemaVersion":2,"id":"custom_1700000000002","displayName":"Night shift","columns":3,"rows":1,"keys":[)"
+    R"({"type":"key","label":"Lights","action":{"type":"consumer","usageId":205},"backgroundColorValue":4280191205,)"
+    R"("col":0,"row":0},)"
+    R"({"type":"key","label":"Fan","action":{"type":"consumer","usageId":182},"backgroundColorValue":4282622023,)"
+    R"("col":1,"row":0}]})";
+
+constexpr QRgb destructiveColour = 0xFFFF5252;
+constexpr QRgb buttonContentColour = 0xFF82D3E1; // the theme's primary: outlined buttons' text and glyphs
+
+// The runs of columns of an area that hold the colour (within the tolerance in every channel), left to right, each
+// as the box of its pixels; columns less than gap apart belong to one run.
+std::vector<QRect> runsOf(const QImage &shot, QRgb colour, const QRect &area, int tolerance, int gap = 16)
+{
+    const auto near = [&](QRgb p) {
+        return std::abs(qRed(p) - qRed(colour)) <= tolerance && std::abs(qGreen(p) - qGreen(colour)) <= tolerance
+               && std::abs(qBlue(p) - qBlue(colour)) <= tolerance;
+    };
+    std::vector<QRect> runs;
+    for (int x = area.left(); x <= area.right(); ++x) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            if (!near(shot.pixel(x, y)))
+                continue;
+            if (runs.empty() || x - runs.back().right() > gap)
+                runs.emplace_back(x, y, 1, 1);
+            else
+                runs.back() = runs.back().united(QRect(x, y, 1, 1));
+        }
+    }
+    return runs;
+}
+
+TEST(LayerPreviewProgramTest, TheDeleteQuestionStaysWhileARefreshRebuildsThePaneAndDeletesTheLayerItNamed)
+{
+    StudioProgram studio;
+    if (const QString reason = studio.start(); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    studio.layers().add(hiddenLayer, true, true);
+    // A phone that is slow to show a layer.
+    studio.phone().delayAnswers(QStringLiteral("setLayerHidden"), 2500ms);
+    ASSERT_TRUE(studio.linkPhone());
+    const auto requests = [&](const char *command) {
+        return std::ranges::count(studio.phone().commands(), QString::fromLatin1(command));
+    };
+    ASSERT_TRUE(StudioProgram::waitFor([&] { return requests("listLayers") > 0; }));
+    StudioProgram::pause(500ms);
+    const int menuBar = menuBarHeight(StudioProgram::screenshotWithDialogs());
+    ASSERT_GE(menuBar, 0) << "no sidebar in the window";
+    // Everything under the question is dimmed, the sidebar too.
+    const auto dimmed = [menuBar](const QImage &shot) { return shot.pixel(4, menuBar + 4) != sidebarColour; };
+
+    studio.click(QPoint(sidebarWidth / 2, menuBar + 72 + 37 + 20 + 28 + 4 + 25));
+    ASSERT_TRUE(StudioProgram::waitFor([&] { return requests("getLayer") > 0; }));
+    StudioProgram::pause(700ms);
+    QImage shot = StudioProgram::screenshotWithDialogs();
+    StudioProgram::save(shot, QStringLiteral("delete-question-0-preview"));
+
+    // In the header: the red "Delete", and "Show" just left of it.
+    const QRect header(sidebarWidth, menuBar, shot.width() - sidebarWidth, 90);
+    const std::vector<QRect> red = runsOf(shot, destructiveColour, header, 40);
+    ASSERT_EQ(red.size(), 1u) << "no Delete in the header";
+    const QRect deleteButton = red.front();
+    std::optional<QRect> showButton;
+    for (const QRect &run : runsOf(shot, buttonContentColour, header, 40)) {
+        if (run.right() < deleteButton.left())
+            showButton = run;
+    }
+    ASSERT_TRUE(showButton) << "no Show in the header";
+
+    // "Show", then "Delete" at once: the question opens before the phone has answered.
+    studio.click(showButton->center());
+    studio.click(deleteButton.center());
+    const QRect belowHeader(0, header.bottom(), shot.width(), shot.height() - header.bottom());
+    ASSERT_TRUE(StudioProgram::waitFor([&] {
+        shot = StudioProgram::screenshotWithDialogs();
+        return dimmed(shot) && filledButtonIn(shot, belowHeader).has_value();
+    })) << "no question";
+    StudioProgram::save(shot, QStringLiteral("delete-question-1-asked"));
+    EXPECT_EQ(requests("setLayerHidden"), 1);
+    EXPECT_EQ(requests("listLayers"), 1) << "Show was answered before the question opened";
+
+    // The answer to Show arrives and is followed by two refreshes of the list (the controller's and the shell's);
+    // the pane behind the question is made anew and fetches the layer after the last one.
+    ASSERT_TRUE(StudioProgram::waitFor([&] {
+        const std::vector<QString> commands = studio.phone().commands();
+        return requests("listLayers") == 3 && commands.back() == QStringLiteral("getLayer");
+    })) << "the answer to Show did not refresh the list";
+    StudioProgram::pause(500ms);
+    shot = StudioProgram::screenshotWithDialogs();
+    StudioProgram::save(shot, QStringLiteral("delete-question-2-after-refresh"));
+    EXPECT_TRUE(dimmed(shot));
+    const std::optional<QPoint> confirm = filledButtonIn(shot, belowHeader);
+    ASSERT_TRUE(confirm) << "the question is gone";
+
+    studio.click(*confirm);
+    ASSERT_TRUE(StudioProgram::waitFor([&] { return requests("deleteLayer") == 1; })) << "nothing was deleted";
+    const std::vector<QString> commands = studio.phone().commands();
+    const auto sent = std::ranges::find(commands, QStringLiteral("deleteLayer"));
+    EXPECT_EQ(studio.phone().requestLines()[static_cast<std::size_t>(sent - commands.begin())],
+              R"({"cmd":"deleteLayer","id":"custom_1700000000002"})");
+    EXPECT_EQ(studio.layers().find(QStringLiteral("custom_1700000000002")), nullptr);
+
+    // The question is gone, and so is the layer's pane.
+    ASSERT_TRUE(StudioProgram::waitFor([&] {
+        shot = StudioProgram::screenshotWithDialogs();
+        return !dimmed(shot) && runsOf(shot, destructiveColour, header, 40).empty();
+    })) << "the question or the pane stayed";
+    StudioProgram::save(shot, QStringLiteral("delete-question-3-deleted"));
+    EXPECT_TRUE(studio.quit());
 }
 
 } // namespace

@@ -4,15 +4,50 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHostAddress>
+#include <QPixmap>
+#include <QScreen>
 #include <QTcpServer>
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace vorlane::test {
 
 using namespace std::chrono_literals;
+
+std::optional<QPoint> filledButtonIn(const QImage &shot, const QRect &area)
+{
+    constexpr QRgb primary = 0xFF82D3E1;
+    constexpr int fillHeight = 24;
+    const auto isPrimary = [&](int x, int y) {
+        const QRgb p = shot.pixel(x, y);
+        return std::abs(qRed(p) - qRed(primary)) <= 2 && std::abs(qGreen(p) - qGreen(primary)) <= 2
+               && std::abs(qBlue(p) - qBlue(primary)) <= 2;
+    };
+    const auto filledRows = [&](int x) {
+        int rows = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            rows += isPrimary(x, y);
+        return rows;
+    };
+    int left = area.left();
+    while (left <= area.right() && filledRows(left) < fillHeight)
+        ++left;
+    if (left > area.right())
+        return std::nullopt;
+    int right = left;
+    while (right < area.right() && filledRows(right + 1) >= fillHeight)
+        ++right;
+    const int x = (left + right) / 2;
+    int top = area.top();
+    while (!isPrimary(x, top))
+        ++top;
+    return QPoint(x, top + fillHeight / 2);
+}
 
 QString portTaken(quint16 udpPort, quint16 tcpPort)
 {
@@ -176,6 +211,12 @@ void StudioProgram::key(const QString &keys)
 QImage StudioProgram::screenshot()
 {
     return display_.grab(window_);
+}
+
+QImage StudioProgram::screenshotWithDialogs()
+{
+    const XDisplay::Geometry frame = standardFrame;
+    return QGuiApplication::primaryScreen()->grabWindow(0, frame.x, frame.y, frame.width, frame.height).toImage();
 }
 
 void StudioProgram::save(const QImage &image, const QString &name)

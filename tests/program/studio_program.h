@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vorlane::test {
 
@@ -68,6 +70,8 @@ public:
 
     // What the window shows now.
     QImage screenshot();
+    // What the screen shows where the window is, with the studio's dialogs (windows of their own) over it.
+    static QImage screenshotWithDialogs();
     // Saves a picture into the build folder's screenshots/ directory for a person to look at.
     static void save(const QImage &image, const QString &name);
 
@@ -88,6 +92,10 @@ private:
     FakePhone phone_;
     PhoneLayers layers_{phone_};
 };
+
+// The middle of the leftmost filled button (the theme's primary colour) in an area of a screenshot, or none: the
+// first run of columns that hold a tall line of that colour (the strokes of a text in that colour are shorter).
+std::optional<QPoint> filledButtonIn(const QImage &shot, const QRect &area);
 
 // Why the studio cannot have its ports on this machine: the first of them that another program holds, in a plain
 // sentence; an empty text when both are free. Each is bound the way the studio binds it, and let go at once.

@@ -3,6 +3,7 @@
 #include "tests/support/event_loop.h"
 
 #include <QJsonDocument>
+#include <QTimer>
 
 namespace vorlane::test {
 
@@ -24,6 +25,14 @@ bool FakePhone::link(quint16 port, const QString &secret, const std::optional<QS
         hello.insert(QStringLiteral("device"), *device);
     socket_.write(QJsonDocument(hello).toJson(QJsonDocument::Compact) + '\n');
     return runUntil([this] { return greeted_; });
+}
+
+void FakePhone::delayAnswers(const QString &command, std::chrono::milliseconds delay)
+{
+    if (delay > std::chrono::milliseconds::zero())
+        delays_[command] = delay;
+    else
+        delays_.erase(command);
 }
 
 void FakePhone::close()
@@ -55,9 +64,17 @@ void FakePhone::readLines()
         }
         requests_.push_back(line);
         requestLines_.push_back(text);
-        if (answer_) {
-            if (const std::optional<QByteArray> reply = answer_(line))
-                socket_.write(*reply + '\n');
+        if (!answer_)
+            continue;
+        const std::optional<QByteArray> reply = answer_(line);
+        if (!reply)
+            continue;
+        const auto delay = delays_.find(line.value(QStringLiteral("cmd")).toString());
+        if (delay == delays_.end()) {
+            socket_.write(*reply + '\n');
+        } else {
+            // The studio sends nothing else until this is answered, so the replies stay in order.
+            QTimer::singleShot(delay->second, &socket_, [this, text = *reply + '\n'] { socket_.write(text); });
         }
     }
 }

@@ -5,7 +5,9 @@
 #include <QString>
 #include <QTcpSocket>
 
+#include <chrono>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -24,6 +26,8 @@ public:
     void close();
 
     void setAnswer(Answer answer) { answer_ = std::move(answer); }
+    // From now on the phone takes this long to answer each request of this command (zero: at once again).
+    void delayAnswers(const QString &command, std::chrono::milliseconds delay);
 
     // The "cmd" of every request received so far, pings left out.
     std::vector<QString> commands() const;
@@ -40,6 +44,7 @@ private:
     Answer answer_;
     QTcpSocket socket_;
     bool greeted_ = false;
+    std::map<QString, std::chrono::milliseconds> delays_;
     std::vector<QJsonObject> requests_;
     std::vector<QByteArray> requestLines_;
 };

@@ -8,6 +8,7 @@
 #include "studio/ui/layer_preview.h"
 #include "studio/ui/layer_tile.h"
 #include "studio/ui/link_pill.h"
+#include "studio/ui/modal_dialog.h"
 #include "studio/ui/page_navigator.h"
 #include "studio/ui/pairing_view.h"
 #include "studio/ui/sidebar.h"
@@ -17,6 +18,7 @@
 #include "tests/support/screen_harness.h"
 #include "tests/ui/ui_test_support.h"
 
+#include <QApplication>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
@@ -412,6 +414,106 @@ TEST_F(AppShellTest, NewLayerOpensAnEmptyEditorWithoutAFetchAndRefreshesWhenItCl
     navigator->pop(editor);
     ASSERT_TRUE(runUntil([&] { return requestsOf("listLayers") == 2; }));
     EXPECT_EQ(shell->reloadTick(), 1);
+}
+
+// The question "Delete ...?" belongs to the window: whatever becomes of the pane that asked it while it is open,
+// it stays until it is answered, and its answer acts on the layer it named.
+class DeleteQuestionTest : public AppShellTest {
+protected:
+    // The user's own layer, hidden on the phone, selected.
+    void selectHiddenLayer()
+    {
+        harness.layers().add(layerDocument(QString::fromLatin1(hiddenId), QStringLiteral("My macros")), true, true);
+        start();
+        link();
+        select(hiddenId);
+        pane = mainArea<LayerPreviewPane>();
+    }
+
+    // An action of the pane, by its name: in a narrow pane the actions show their glyphs alone.
+    QPushButton *action(const QString &name) const
+    {
+        for (QPushButton *button : pane->findChildren<QPushButton *>()) {
+            if (button->accessibleName() == name)
+                return button;
+        }
+        return nullptr;
+    }
+
+    // Presses the pane's "Delete" and takes the question it asks.
+    void askToDelete()
+    {
+        click(action(QStringLiteral("Delete")));
+        question = qobject_cast<ModalDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(question, nullptr);
+        ASSERT_EQ(question->title(), QStringLiteral("Delete \"My macros\"?"));
+    }
+
+    void answerDelete()
+    {
+        ASSERT_TRUE(question);
+        for (QPushButton *button : question->findChildren<QPushButton *>()) {
+            if (button->text() == QStringLiteral("Delete"))
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+    }
+
+    static constexpr const char *hiddenId = "custom_1700000000000";
+    QPointer<LayerPreviewPane> pane;
+    QPointer<ModalDialog> question;
+};
+
+TEST_F(DeleteQuestionTest, StaysOpenWhileARefreshRebuildsThePaneAndDeletesTheLayerItNamed)
+{
+    // "Show" is answered slowly, so that its refresh comes while the question is open.
+    harness.phone().delayAnswers(QStringLiteral("setLayerHidden"), 200ms);
+    selectHiddenLayer();
+    click(action(QStringLiteral("Show")));
+    askToDelete();
+
+    // Show is answered and followed by the shell's refresh: the refreshed list shows the layer again, shown on the
+    // phone now, in a pane of its own.
+    ASSERT_TRUE(runUntil([this] {
+        const auto *now = mainArea<LayerPreviewPane>();
+        return shell->reloadTick() == 1 && harness.container().read(layersProvider).hasValue() && !pane && now
+               && now->layer().id == QString::fromLatin1(hiddenId) && !now->layer().hidden;
+    })) << "the answer to Show did not rebuild the pane";
+    runFor(100ms);
+    ASSERT_TRUE(question) << "the question went with the pane";
+    EXPECT_TRUE(question->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), question.data());
+    EXPECT_EQ(shell->selectedId(), QString::fromLatin1(hiddenId));
+
+    const std::size_t sent = harness.phone().requestLines().size();
+    answerDelete();
+    ASSERT_TRUE(runUntil([this] { return !shell->selectedId(); }));
+    const std::vector<QByteArray> after(harness.phone().requestLines().begin() + static_cast<std::ptrdiff_t>(sent),
+                                        harness.phone().requestLines().end());
+    EXPECT_EQ(std::ranges::count(after, QByteArray(R"({"cmd":"deleteLayer","id":"custom_1700000000000"})")), 1);
+    EXPECT_EQ(harness.layers().find(QString::fromLatin1(hiddenId)), nullptr);
+    ASSERT_TRUE(runUntil([this] { return mainArea<EmptyContent>() != nullptr; }));
+    EXPECT_FALSE(question);
+}
+
+TEST_F(DeleteQuestionTest, AnsweredAfterTheLinkDroppedItChangesNothing)
+{
+    selectHiddenLayer();
+    askToDelete();
+    ASSERT_TRUE(harness.dropPhone());
+    ASSERT_TRUE(runUntil([this] { return !pane && mainArea<PairingView>() != nullptr; }));
+    const QPointer<PairingView> pairing = mainArea<PairingView>();
+    ASSERT_TRUE(question) << "the question went with the pane";
+    const std::size_t sent = harness.phone().requestLines().size();
+
+    // The delete fails as every request without a phone does; nothing follows it.
+    answerDelete();
+    ASSERT_TRUE(runUntil([this] { return !question; }));
+    runFor(100ms);
+    EXPECT_EQ(harness.phone().requestLines().size(), sent);
+    EXPECT_EQ(mainArea<PairingView>(), pairing.data());
+    EXPECT_EQ(shell->selectedId(), std::nullopt);
+    EXPECT_EQ(sidebar().listMessage(), QStringLiteral("Link your phone to see layers"));
+    ASSERT_NE(harness.layers().find(QString::fromLatin1(hiddenId)), nullptr);
 }
 
 // The banner shows only while the host says the permission is missing.
