@@ -4,6 +4,7 @@
 #include "studio/ui/ui_icon.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFrame>
 #include <QPushButton>
@@ -167,6 +168,14 @@ QSlider::sub-page:horizontal:disabled, QSlider::handle:horizontal:disabled {
     background-color: {{disabledContent}};
 }
 
+/* A see-through scroll area (setSeeThrough): the area, its viewport and its content, but not its scroll bars, which
+   the studio style draws. */
+QAbstractScrollArea[seeThrough="true"],
+QAbstractScrollArea[seeThrough="true"] > #qt_scrollarea_viewport,
+QAbstractScrollArea[seeThrough="true"] > #qt_scrollarea_viewport > QWidget {
+    background: transparent;
+}
+
 QFrame[card="true"] {
     background-color: {{surfaceContainerLow}};
     border-radius: 12px;
@@ -302,6 +311,11 @@ QPushButton *makeButton(ButtonKind kind, const QString &text, std::optional<std:
         button->setIconSize(QSize(glyphSize, glyphSize));
     }
     return button;
+}
+
+void setSeeThrough(QAbstractScrollArea *area)
+{
+    area->setProperty("seeThrough", true);
 }
 
 QFrame *makeDivider(QWidget *parent, QRgb color)

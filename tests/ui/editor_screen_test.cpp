@@ -9,6 +9,7 @@
 #include "studio/ui/page_navigator.h"
 #include "studio/ui/palette_entry.h"
 #include "studio/ui/snack_bar.h"
+#include "studio/ui/studio_colors.h"
 #include "studio/ui/widget_palette.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/screen_harness.h"
@@ -17,6 +18,7 @@
 #include <QDateTime>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFrame>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -431,6 +433,38 @@ TEST_F(EditorScreenTest, APaletteTapSelectsTheNewWidgetAndAFullGridSaysSo)
     EXPECT_EQ(editor->state().keys.size(), 3u);
     EXPECT_EQ(editor->state().selectedIndex, 2) << "the new key is selected, though it has no place";
     EXPECT_EQ(canvas()->placed().size(), 2u);
+}
+
+// The side panel is one colour from top to bottom wherever no control lies: down its left inset, through the grid
+// section and then the palette, or the inspector of a selected key (dividers aside).
+TEST_F(EditorScreenTest, TheSidePanelIsOneColourUnderThePaletteAndTheInspector)
+{
+    open(layerOf("custom_1", "Panel", 2, 2, {keyAt("A", 0, 0)}));
+    const auto offColour = [&](const QString &picture) {
+        const QImage image = harness.view().grab().toImage();
+        test::saveForReview(image, picture);
+        auto *panel = editor->findChild<QWidget *>(QStringLiteral("sidePanel"));
+        const QRect area(panel->mapTo(&harness.view(), QPoint(0, 0)), panel->size());
+        const int x = area.left() + 8;
+        std::vector<QRect> dividers;
+        for (QFrame *frame : panel->findChildren<QFrame *>()) {
+            if (frame->isVisible() && frame->height() == 1)
+                dividers.emplace_back(frame->mapTo(&harness.view(), QPoint(0, 0)), frame->size());
+        }
+        std::vector<int> rows; // down from the panel's top
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const bool onDivider = std::ranges::any_of(dividers, [&](const QRect &d) { return d.contains(x, y); });
+            if (!onDivider && !test::colorNear(test::pixelAt(image, x, y), colors::sidePanel))
+                rows.push_back(y - area.top());
+        }
+        return rows;
+    };
+    const std::vector<int> underPalette = offColour(QStringLiteral("editor-side-panel-palette"));
+    EXPECT_TRUE(underPalette.empty()) << underPalette.size() << " rows from " << underPalette.front();
+    clickCell(0, 0);
+    ASSERT_TRUE(inspector());
+    const std::vector<int> underInspector = offColour(QStringLiteral("editor-side-panel-inspector"));
+    EXPECT_TRUE(underInspector.empty()) << underInspector.size() << " rows from " << underInspector.front();
 }
 
 // A drag over the canvas as the window system reports it: the pointer, and the data the drag carries.
