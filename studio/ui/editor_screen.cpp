@@ -33,6 +33,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <string>
@@ -124,6 +125,11 @@ void showSliderValue(QSlider *slider)
                        QString::number(slider->sliderPosition()), slider);
 }
 
+QString pushButtonText(bool saving)
+{
+    return saving ? QStringLiteral("Pushing…") : QStringLiteral("Push to phone");
+}
+
 } // namespace
 
 EditorScreen::EditorScreen(std::optional<LayerDefinition> initialLayer, QWidget *parent)
@@ -187,8 +193,15 @@ QWidget *EditorScreen::makeAppBar()
     row->addWidget(name_, 1);
     row->addSpacing(16);
 
-    pushButton_ = makeButton(ButtonKind::text, QStringLiteral("Push to phone"), pushGlyph, bar);
+    pushButton_ = makeButton(ButtonKind::text, pushButtonText(false), pushGlyph, bar);
     pushButton_->setObjectName(QStringLiteral("pushToPhone"));
+    // As wide as its wider text, so that the name field beside it keeps its place while a push runs.
+    int pushWidth = 0;
+    for (const bool saving : {true, false}) {
+        pushButton_->setText(pushButtonText(saving));
+        pushWidth = std::max(pushWidth, pushButton_->sizeHint().width());
+    }
+    pushButton_->setMinimumWidth(pushWidth);
     connect(pushButton_, &QPushButton::clicked, this, &EditorScreen::pushToPhone);
     row->addWidget(pushButton_);
     row->addSpacing(appBarEndGap);
@@ -265,7 +278,7 @@ QSlider *EditorScreen::makeSizeSlider(const QString &label, const QString &name,
 
 void EditorScreen::build()
 {
-    pushButton_->setText(saving_ ? QStringLiteral("Pushing…") : QStringLiteral("Push to phone"));
+    pushButton_->setText(pushButtonText(saving_));
     pushButton_->setEnabled(!saving_);
     {
         const QSignalBlocker rowsBlocker(rowsSlider_);

@@ -22,6 +22,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
@@ -29,6 +30,7 @@
 #include <QRegularExpression>
 #include <QSlider>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -191,6 +193,33 @@ TEST_F(EditorScreenTest, ABlankNameSendsNothingAndAPaddedOneIsPushedTrimmed)
     ASSERT_TRUE(runUntil([&] { return *closed; }));
     EXPECT_EQ(lastRequest(QStringLiteral("putLayer"))[QStringLiteral("definition")][QStringLiteral("displayName")],
               QStringLiteral("Desk"));
+}
+
+// "Pushing…" is narrower than "Push to phone": the button keeps its width, so the name field beside it and the
+// field's glyph stay where they were.
+TEST_F(EditorScreenTest, TheNameFieldStaysPutWhileAPushRuns)
+{
+    harness.layers().ignore(QStringLiteral("putLayer"));
+    open();
+    QWidget *bar = nameField()->parentWidget();
+    auto *glyph = nameField()->findChild<QToolButton *>();
+    ASSERT_TRUE(glyph);
+    const QRect field = nameField()->geometry();
+    const QRect glyphBox(glyph->mapTo(bar, QPoint(0, 0)), glyph->size());
+    const QImage idle = bar->grab().toImage();
+
+    clickPush();
+    ASSERT_EQ(pushButton()->text(), QStringLiteral("Pushing…"));
+    bar->layout()->activate();
+    QCoreApplication::processEvents();
+    const QImage pushing = bar->grab().toImage();
+    test::saveForReview(idle, QStringLiteral("editor-app-bar-idle"));
+    test::saveForReview(pushing, QStringLiteral("editor-app-bar-pushing"));
+
+    EXPECT_EQ(nameField()->x(), field.x());
+    EXPECT_EQ(nameField()->width(), field.width());
+    EXPECT_EQ(glyph->mapTo(bar, QPoint(0, 0)).x(), glyphBox.x());
+    EXPECT_TRUE(pushing.copy(glyphBox) == idle.copy(glyphBox)) << "the glyph is drawn where it was";
 }
 
 TEST_F(EditorScreenTest, TheNameTakesAtMostTwentyCharacters)
