@@ -11,6 +11,7 @@
 #include "studio/ui/modal_dialog.h"
 #include "studio/ui/page_navigator.h"
 #include "studio/ui/section_header.h"
+#include "studio/ui/slider_value_bubble.h"
 #include "studio/ui/snack_bar.h"
 #include "studio/ui/studio_colors.h"
 #include "studio/ui/text_label.h"
@@ -27,10 +28,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QToolButton>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -108,21 +106,6 @@ QString nameFieldStyle()
         .arg(EditorScreen::nameFontSize)
         .arg(css(withOpacity(colors::white, EditorScreen::nameUnderlineOpacity)))
         .arg(css(colors::accent));
-}
-
-// While a slider is held, its value shows in a bubble over the handle.
-void showSliderValue(QSlider *slider)
-{
-    QStyleOptionSlider option;
-    option.initFrom(slider);
-    option.orientation = slider->orientation();
-    option.minimum = slider->minimum();
-    option.maximum = slider->maximum();
-    option.sliderPosition = slider->sliderPosition();
-    option.sliderValue = slider->value();
-    const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
-    QToolTip::showText(slider->mapToGlobal(QPoint(handle.center().x(), handle.top() - handle.height())),
-                       QString::number(slider->sliderPosition()), slider);
 }
 
 QString pushButtonText(bool saving)
@@ -268,9 +251,7 @@ QSlider *EditorScreen::makeSizeSlider(const QString &label, const QString &name,
     slider->setSingleStep(1);
     slider->setPageStep(1);
     slider->setStyleSheet(QStringLiteral("QSlider { min-height: %1px; }").arg(sliderRowHeight));
-    connect(slider, &QSlider::sliderPressed, slider, [slider] { showSliderValue(slider); });
-    connect(slider, &QSlider::sliderMoved, slider, [slider] { showSliderValue(slider); });
-    connect(slider, &QSlider::sliderReleased, slider, [] { QToolTip::hideText(); });
+    new SliderValueBubble(slider, this);
     row->addWidget(slider, 1);
     column->addLayout(row);
     return slider;

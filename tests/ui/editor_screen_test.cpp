@@ -8,6 +8,7 @@
 #include "studio/ui/modal_dialog.h"
 #include "studio/ui/page_navigator.h"
 #include "studio/ui/palette_entry.h"
+#include "studio/ui/slider_value_bubble.h"
 #include "studio/ui/snack_bar.h"
 #include "studio/ui/studio_colors.h"
 #include "studio/ui/widget_palette.h"
@@ -31,6 +32,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -494,6 +496,38 @@ TEST_F(EditorScreenTest, TheSidePanelIsOneColourUnderThePaletteAndTheInspector)
     ASSERT_TRUE(inspector());
     const std::vector<int> underInspector = offColour(QStringLiteral("editor-side-panel-inspector"));
     EXPECT_TRUE(underInspector.empty()) << underInspector.size() << " rows from " << underInspector.front();
+}
+
+// While a grid slider is held, its value shows over the handle in the theme's colours, not in the platform's
+// tooltip; it goes when the slider is let go.
+TEST_F(EditorScreenTest, AHeldGridSliderShowsItsValueInTheTheme)
+{
+    open();
+    QSlider *rows = editor->findChild<QSlider *>(QStringLiteral("rowsSlider"));
+    auto *bubble = editor->findChild<SliderValueBubble *>();
+    ASSERT_TRUE(bubble);
+    EXPECT_FALSE(bubble->isVisible());
+    const int y = rows->height() / 2;
+    QTest::mousePress(rows, Qt::LeftButton, {}, QPoint(rows->width() / 2, y));
+    QTest::mouseMove(rows, QPoint(rows->width() * 3 / 4, y));
+    ASSERT_TRUE(bubble->isVisible());
+    EXPECT_EQ(bubble->text(), QString::number(rows->sliderPosition()));
+    EXPECT_EQ(editor->state().rows, rows->sliderPosition());
+    EXPECT_FALSE(QToolTip::isVisible());
+
+    const QImage image = harness.view().grab().toImage();
+    auto *panel = editor->findChild<QWidget *>(QStringLiteral("sidePanel"));
+    test::saveForReview(image.copy(QRect(panel->mapTo(&harness.view(), QPoint(0, 0)), QSize(panel->width(), 140))),
+                        QStringLiteral("editor-slider-value"));
+    // The drop stands over the handle, filled with the primary colour beside its number.
+    const QPoint drop = bubble->mapTo(&harness.view(), QPoint(0, 0));
+    EXPECT_TRUE(test::colorNear(test::pixelAt(image, drop.x() + 5, drop.y() + SliderValueBubble::diameter / 2),
+                                darkScheme.primary));
+    const QPoint handle = rows->mapTo(&harness.view(), QPoint(0, 0));
+    EXPECT_LT(drop.y() + bubble->height(), handle.y() + y);
+
+    QTest::mouseRelease(rows, Qt::LeftButton, {}, QPoint(rows->width() * 3 / 4, y));
+    EXPECT_FALSE(bubble->isVisible());
 }
 
 // A drag over the canvas as the window system reports it: the pointer, and the data the drag carries.
