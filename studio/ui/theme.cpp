@@ -140,6 +140,13 @@ QComboBox QAbstractItemView {
     selection-color: {{onSurface}};
     selection-background-color: {{onSurfacePressed}};
 }
+/* A key list opens below its field as a short list that scrolls; the style's own popup would show all of its
+   names at once, as tall as the screen. */
+vorlane--KeyNameComboBox { combobox-popup: 0; }
+vorlane--KeyNameComboBox QAbstractItemView::item {
+    min-height: 24px;
+    padding: 0px 8px;
+}
 
 QSlider { min-height: 24px; }
 QSlider::groove:horizontal {
