@@ -11,6 +11,7 @@
 #include "studio/ui/modal_dialog.h"
 #include "studio/ui/page_navigator.h"
 #include "studio/ui/section_header.h"
+#include "studio/ui/slider_value_bubble.h"
 #include "studio/ui/snack_bar.h"
 #include "studio/ui/studio_colors.h"
 #include "studio/ui/text_label.h"
@@ -27,12 +28,10 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QToolButton>
-#include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <string>
@@ -109,19 +108,9 @@ QString nameFieldStyle()
         .arg(css(colors::accent));
 }
 
-// While a slider is held, its value shows in a bubble over the handle.
-void showSliderValue(QSlider *slider)
+QString pushButtonText(bool saving)
 {
-    QStyleOptionSlider option;
-    option.initFrom(slider);
-    option.orientation = slider->orientation();
-    option.minimum = slider->minimum();
-    option.maximum = slider->maximum();
-    option.sliderPosition = slider->sliderPosition();
-    option.sliderValue = slider->value();
-    const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
-    QToolTip::showText(slider->mapToGlobal(QPoint(handle.center().x(), handle.top() - handle.height())),
-                       QString::number(slider->sliderPosition()), slider);
+    return saving ? QStringLiteral("Pushing…") : QStringLiteral("Push to phone");
 }
 
 } // namespace
@@ -187,8 +176,15 @@ QWidget *EditorScreen::makeAppBar()
     row->addWidget(name_, 1);
     row->addSpacing(16);
 
-    pushButton_ = makeButton(ButtonKind::text, QStringLiteral("Push to phone"), pushGlyph, bar);
+    pushButton_ = makeButton(ButtonKind::text, pushButtonText(false), pushGlyph, bar);
     pushButton_->setObjectName(QStringLiteral("pushToPhone"));
+    // As wide as its wider text, so that the name field beside it keeps its place while a push runs.
+    int pushWidth = 0;
+    for (const bool saving : {true, false}) {
+        pushButton_->setText(pushButtonText(saving));
+        pushWidth = std::max(pushWidth, pushButton_->sizeHint().width());
+    }
+    pushButton_->setMinimumWidth(pushWidth);
     connect(pushButton_, &QPushButton::clicked, this, &EditorScreen::pushToPhone);
     row->addWidget(pushButton_);
     row->addSpacing(appBarEndGap);
@@ -255,9 +251,7 @@ QSlider *EditorScreen::makeSizeSlider(const QString &label, const QString &name,
     slider->setSingleStep(1);
     slider->setPageStep(1);
     slider->setStyleSheet(QStringLiteral("QSlider { min-height: %1px; }").arg(sliderRowHeight));
-    connect(slider, &QSlider::sliderPressed, slider, [slider] { showSliderValue(slider); });
-    connect(slider, &QSlider::sliderMoved, slider, [slider] { showSliderValue(slider); });
-    connect(slider, &QSlider::sliderReleased, slider, [] { QToolTip::hideText(); });
+    new SliderValueBubble(slider, this);
     row->addWidget(slider, 1);
     column->addLayout(row);
     return slider;
@@ -265,7 +259,7 @@ QSlider *EditorScreen::makeSizeSlider(const QString &label, const QString &name,
 
 void EditorScreen::build()
 {
-    pushButton_->setText(saving_ ? QStringLiteral("Pushing…") : QStringLiteral("Push to phone"));
+    pushButton_->setText(pushButtonText(saving_));
     pushButton_->setEnabled(!saving_);
     {
         const QSignalBlocker rowsBlocker(rowsSlider_);

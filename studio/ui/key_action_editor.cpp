@@ -107,8 +107,7 @@ KeyEditorPanel::KeyEditorPanel(SmartKey smartKey, std::function<void(SmartKey)> 
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
+    setSeeThrough(scroll); // the form lies on the side panel's colour
     auto *form = new QWidget();
     auto *column = new QVBoxLayout(form);
     column->setContentsMargins(formInset, formInset, formInset, formInset);
@@ -145,7 +144,6 @@ KeyEditorPanel::KeyEditorPanel(SmartKey smartKey, std::function<void(SmartKey)> 
     addParameterEditors(column);
     column->addStretch();
     scroll->setWidget(form);
-    form->setAutoFillBackground(false); // setWidget turns it on: the form lies on the side panel's colour
     panel->addWidget(scroll, 1);
 
     panel->addWidget(makeDivider(this));

@@ -2,25 +2,23 @@
 
 #include "domain/layers/key_catalogue.h"
 
+#include <QAbstractItemView>
+
 namespace vorlane {
 
 namespace {
 
 constexpr int visibleItems = 12;
-constexpr int itemHeight = 24;
-constexpr int itemPadding = 8;
 
 } // namespace
 
 KeyNameComboBox::KeyNameComboBox(QWidget *parent)
     : FormDropDown(parent)
 {
-    // A list below the field, visibleItems high; the style's own popup would show every name at once, as tall as
-    // the screen.
-    setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"
-                                 "QComboBox QAbstractItemView::item { min-height: %1px; padding: 0px %2px; }")
-                      .arg(itemHeight)
-                      .arg(itemPadding));
+    // The theme's style sheet opens the list of this class below the field, visibleItems high, instead of the
+    // style's list over the field that shows every name at once. The sheet knows the class once the box is
+    // polished as one, and the list takes its form when it is made (by the first call that needs it): polish first.
+    ensurePolished();
     setMaxVisibleItems(visibleItems);
     // As narrow as its column allows: the longest names would otherwise widen the inspector.
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -39,6 +37,19 @@ void KeyNameComboBox::setKeyName(const QString &name)
     if (!listed && count() == catalogued)
         addItem(name);
     setCurrentIndex(listed ? findText(name) : catalogued);
+}
+
+void KeyNameComboBox::showPopup()
+{
+    FormDropDown::showPopup();
+    // The list opens against the field, on its last row of pixels (the underline) when below it and on its first
+    // when above: one row further off leaves the whole field in sight.
+    QWidget *list = view()->window();
+    const QRect field(mapToGlobal(QPoint(0, 0)), size());
+    if (list->geometry().top() == field.bottom())
+        list->move(list->x(), list->y() + 1);
+    else if (list->geometry().bottom() == field.top())
+        list->move(list->x(), list->y() - 1);
 }
 
 } // namespace vorlane

@@ -45,10 +45,7 @@ PairingView::PairingView(std::function<void()> onBack, QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Only the area, its viewport and the content: a rule that reached the scroll bar would make the style sheet
-    // draw it instead of the studio's style.
-    scroll->setStyleSheet(QStringLiteral(
-        "QScrollArea, #qt_scrollarea_viewport, #qt_scrollarea_viewport > QWidget { background: transparent; }"));
+    setSeeThrough(scroll);
     scroll->setWidget(makeContent());
     layout->addWidget(scroll);
 

@@ -133,10 +133,7 @@ QWidget *Sidebar::makeListArea()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Only the area, its viewport and the content: a rule that reached the scroll bar would make the style sheet
-    // draw it instead of the studio's style.
-    scroll->setStyleSheet(QStringLiteral(
-        "QScrollArea, #qt_scrollarea_viewport, #qt_scrollarea_viewport > QWidget { background: transparent; }"));
+    setSeeThrough(scroll);
     tilePage_ = scroll;
     auto *tiles = new QWidget(scroll);
     tileColumn_ = new QVBoxLayout(tiles);

@@ -4,6 +4,7 @@
 #include "studio/ui/ui_icon.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFrame>
 #include <QPushButton>
@@ -139,6 +140,13 @@ QComboBox QAbstractItemView {
     selection-color: {{onSurface}};
     selection-background-color: {{onSurfacePressed}};
 }
+/* A key list opens below its field as a short list that scrolls; the style's own popup would show all of its
+   names at once, as tall as the screen. */
+vorlane--KeyNameComboBox { combobox-popup: 0; }
+vorlane--KeyNameComboBox QAbstractItemView::item {
+    min-height: 24px;
+    padding: 0px 8px;
+}
 
 QSlider { min-height: 24px; }
 QSlider::groove:horizontal {
@@ -165,6 +173,14 @@ QSlider::handle:horizontal {
 }
 QSlider::sub-page:horizontal:disabled, QSlider::handle:horizontal:disabled {
     background-color: {{disabledContent}};
+}
+
+/* A see-through scroll area (setSeeThrough): the area, its viewport and its content, but not its scroll bars, which
+   the studio style draws. */
+QAbstractScrollArea[seeThrough="true"],
+QAbstractScrollArea[seeThrough="true"] > #qt_scrollarea_viewport,
+QAbstractScrollArea[seeThrough="true"] > #qt_scrollarea_viewport > QWidget {
+    background: transparent;
 }
 
 QFrame[card="true"] {
@@ -302,6 +318,11 @@ QPushButton *makeButton(ButtonKind kind, const QString &text, std::optional<std:
         button->setIconSize(QSize(glyphSize, glyphSize));
     }
     return button;
+}
+
+void setSeeThrough(QAbstractScrollArea *area)
+{
+    area->setProperty("seeThrough", true);
 }
 
 QFrame *makeDivider(QWidget *parent, QRgb color)

@@ -13,6 +13,7 @@
 #include <optional>
 
 class QAbstractButton;
+class QAbstractScrollArea;
 class QApplication;
 class QFrame;
 class QPushButton;
@@ -46,6 +47,11 @@ void setButtonKind(QAbstractButton *button, ButtonKind kind);
 // kind's content colour.
 QPushButton *makeButton(ButtonKind kind, const QString &text, std::optional<std::int64_t> glyph = std::nullopt,
                         QWidget *parent = nullptr, int glyphSize = 18);
+
+// Lets what lies under a scroll area show through it: the area, its viewport and its content draw no background
+// (their scroll bars are still drawn). The theme's style sheet does it for areas so marked, as they are polished:
+// call it before the area is first shown.
+void setSeeThrough(QAbstractScrollArea *area);
 
 // A horizontal rule 1 high in the given colour.
 QFrame *makeDivider(QWidget *parent = nullptr, QRgb color = withOpacity(colors::white, 0.08));

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -29,6 +30,8 @@ constexpr QRgb primary = 0xFF82D3E1;          // filled buttons and the palette'
 constexpr QRgb outline = 0xFF899294;          // the palette entries' border
 constexpr QRgb appBar = 0xFF0E1416;           // the editor's app bar
 constexpr QRgb accent = 0xFF00E5FF;           // the drop highlight's border
+constexpr QRgb sidePanelColour = 0xFF0B0B12;  // the editor's side panel
+constexpr QRgb keyListColour = 0xFF1B2122;    // a drop-down's list
 // The editor's layout, in logical pixels: the app bar, the side panel, the palette's padding, and the grid centred
 // in a box at most 720 wide with 24 of padding.
 constexpr int appBarHeight = 56;
@@ -41,6 +44,28 @@ bool near(QRgb a, QRgb b, int tolerance = 6)
 {
     return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
            && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+// What the screen shows over and under the studio's window: popups and tooltips are windows of their own, and a list
+// may reach below the window.
+QImage onScreen()
+{
+    const XDisplay::Geometry frame = StudioProgram::standardFrame;
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, frame.x, frame.y, frame.width, screen.height() - frame.y)
+        .toImage();
+}
+
+// The rows of the side panel, left of its content, that are not the panel's colour: its dividers.
+std::vector<int> sidePanelRules(const QImage &shot, int top)
+{
+    std::vector<int> rows;
+    for (int y = top; y < windowHeight; ++y) {
+        if (!near(shot.pixel(windowWidth - sidePanelWidth + 6, y), sidePanelColour, 0))
+            rows.push_back(y);
+    }
+    return rows;
 }
 
 // Pixels of the drop highlight's colour in the canvas area, below the first row of the app bar.
@@ -224,6 +249,79 @@ TEST_F(EditorProgramTest, AKeyMovedInAQuickFlickLandsWhereItsCornerIs)
     ASSERT_EQ(keys.size(), 1);
     EXPECT_EQ(keys[0][QStringLiteral("col")].toInt(-1), 1);
     EXPECT_EQ(keys[0][QStringLiteral("row")].toInt(-1), 1);
+}
+
+// The side panel in the real window: one colour down its inset but for its dividers; a held grid slider shows its
+// value in the theme's colours, not in a white tooltip; and the inspector's "Key" list opens below its field as
+// twelve whole rows, leaving the field's underline in sight.
+TEST_F(EditorProgramTest, TheSidePanelItsSliderValueAndAKeyListInTheRealWindow)
+{
+    const EditorLayout editor = openNewLayer();
+    const int body = editor.top + appBarHeight;
+    const int panelLeft = windowWidth - sidePanelWidth;
+    QImage shot = onScreen();
+    StudioProgram::save(shot, QStringLiteral("editor-side-panel"));
+    EXPECT_EQ(sidePanelRules(shot, body).size(), 1u) << "the grid section's divider, and nothing under the palette";
+
+    // The Rows slider's handle: the first row of the primary colour in the grid section, right of the captions.
+    const QRect sliders(panelLeft + 57, body, sidePanelWidth - 57, 100);
+    int handleTop = -1;
+    for (int y = sliders.top(); y <= sliders.bottom() && handleTop < 0; ++y) {
+        for (int x = sliders.left(); x <= sliders.right() && handleTop < 0; ++x) {
+            if (near(shot.pixel(x, y), primary, 2))
+                handleTop = y;
+        }
+    }
+    ASSERT_GE(handleTop, 0) << "no slider in the grid section";
+    const QPoint press(panelLeft + 150, handleTop + 10);
+    studio.dragWithoutDrop(press, press + QPoint(40, 0), 5);
+    shot = onScreen();
+    StudioProgram::save(shot, QStringLiteral("editor-slider-value"));
+    studio.release();
+    int drop = 0;
+    int white = 0;
+    for (int y = body; y < handleTop + 30; ++y) {
+        for (int x = panelLeft; x < windowWidth; ++x) {
+            const QRgb pixel = shot.pixel(x, y);
+            drop += y < handleTop - 4 && near(pixel, primary, 2);
+            white += qRed(pixel) > 220 && qGreen(pixel) > 220 && qBlue(pixel) > 220;
+        }
+    }
+    EXPECT_GT(drop, 200) << "no value over the handle";
+    EXPECT_EQ(white, 0) << "a white box over the panel";
+
+    // A tap on "Key" adds a key and opens its inspector; from the caption the keyboard goes through the icon, the
+    // type, the two spans and the action's kinds to the "Key" list.
+    studio.click(editor.keyEntry);
+    StudioProgram::pause(300ms);
+    const std::vector<int> rules = sidePanelRules(onScreen(), body);
+    ASSERT_EQ(rules.size(), 3u) << "the grid section's divider, and the inspector's above and below its form";
+    studio.click(QPoint(panelLeft + 100, rules[1] + 1 + 47));
+    for (int i = 0; i < 6; ++i)
+        studio.key(QStringLiteral("Tab"));
+    StudioProgram::pause(200ms);
+    // The focused field's underline is the primary colour; its last row is the field's last.
+    const int x = panelLeft + 150;
+    shot = onScreen();
+    int fieldBottom = -1;
+    for (int y = rules[1]; y < rules[2]; ++y) {
+        if (near(shot.pixel(x, y), primary, 2))
+            fieldBottom = y;
+    }
+    ASSERT_GE(fieldBottom, 0) << "the Key field has no focus";
+    studio.key(QStringLiteral("alt+Down"));
+    StudioProgram::pause(500ms);
+    shot = onScreen();
+    StudioProgram::save(shot, QStringLiteral("editor-key-list"));
+    EXPECT_FALSE(near(shot.pixel(x, fieldBottom), keyListColour, 2)) << "the list covers the field's underline";
+    int listRows = 0;
+    for (int y = fieldBottom + 1; y < shot.height(); ++y, ++listRows) {
+        const QRgb pixel = shot.pixel(x, y);
+        if (near(pixel, 0xFF000000, 2) || near(pixel, sidePanelColour, 0))
+            break;
+    }
+    EXPECT_EQ(listRows, 12 * 24) << "twelve rows of 24, nothing above or below them";
+    studio.key(QStringLiteral("Escape"));
 }
 
 TEST_F(EditorProgramTest, ShowsTheDragInProgress)

@@ -8,7 +8,9 @@
 #include "studio/ui/modal_dialog.h"
 #include "studio/ui/page_navigator.h"
 #include "studio/ui/palette_entry.h"
+#include "studio/ui/slider_value_bubble.h"
 #include "studio/ui/snack_bar.h"
+#include "studio/ui/studio_colors.h"
 #include "studio/ui/widget_palette.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/screen_harness.h"
@@ -18,9 +20,11 @@
 #include <QDateTime>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFrame>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
@@ -28,6 +32,8 @@
 #include <QRegularExpression>
 #include <QSlider>
 #include <QTest>
+#include <QToolButton>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +196,33 @@ TEST_F(EditorScreenTest, ABlankNameSendsNothingAndAPaddedOneIsPushedTrimmed)
     ASSERT_TRUE(runUntil([&] { return *closed; }));
     EXPECT_EQ(lastRequest(QStringLiteral("putLayer"))[QStringLiteral("definition")][QStringLiteral("displayName")],
               QStringLiteral("Desk"));
+}
+
+// "Pushing…" is narrower than "Push to phone": the button keeps its width, so the name field beside it and the
+// field's glyph stay where they were.
+TEST_F(EditorScreenTest, TheNameFieldStaysPutWhileAPushRuns)
+{
+    harness.layers().ignore(QStringLiteral("putLayer"));
+    open();
+    QWidget *bar = nameField()->parentWidget();
+    auto *glyph = nameField()->findChild<QToolButton *>();
+    ASSERT_TRUE(glyph);
+    const QRect field = nameField()->geometry();
+    const QRect glyphBox(glyph->mapTo(bar, QPoint(0, 0)), glyph->size());
+    const QImage idle = bar->grab().toImage();
+
+    clickPush();
+    ASSERT_EQ(pushButton()->text(), QStringLiteral("Pushing…"));
+    bar->layout()->activate();
+    QCoreApplication::processEvents();
+    const QImage pushing = bar->grab().toImage();
+    test::saveForReview(idle, QStringLiteral("editor-app-bar-idle"));
+    test::saveForReview(pushing, QStringLiteral("editor-app-bar-pushing"));
+
+    EXPECT_EQ(nameField()->x(), field.x());
+    EXPECT_EQ(nameField()->width(), field.width());
+    EXPECT_EQ(glyph->mapTo(bar, QPoint(0, 0)).x(), glyphBox.x());
+    EXPECT_TRUE(pushing.copy(glyphBox) == idle.copy(glyphBox)) << "the glyph is drawn where it was";
 }
 
 TEST_F(EditorScreenTest, TheNameTakesAtMostTwentyCharacters)
@@ -432,6 +465,70 @@ TEST_F(EditorScreenTest, APaletteTapSelectsTheNewWidgetAndAFullGridSaysSo)
     EXPECT_EQ(editor->state().keys.size(), 3u);
     EXPECT_EQ(editor->state().selectedIndex, 2) << "the new key is selected, though it has no place";
     EXPECT_EQ(canvas()->placed().size(), 2u);
+}
+
+// The side panel is one colour from top to bottom wherever no control lies: down its left inset, through the grid
+// section and then the palette, or the inspector of a selected key (dividers aside).
+TEST_F(EditorScreenTest, TheSidePanelIsOneColourUnderThePaletteAndTheInspector)
+{
+    open(layerOf("custom_1", "Panel", 2, 2, {keyAt("A", 0, 0)}));
+    const auto offColour = [&](const QString &picture) {
+        const QImage image = harness.view().grab().toImage();
+        test::saveForReview(image, picture);
+        auto *panel = editor->findChild<QWidget *>(QStringLiteral("sidePanel"));
+        const QRect area(panel->mapTo(&harness.view(), QPoint(0, 0)), panel->size());
+        const int x = area.left() + 8;
+        std::vector<QRect> dividers;
+        for (QFrame *frame : panel->findChildren<QFrame *>()) {
+            if (frame->isVisible() && frame->height() == 1)
+                dividers.emplace_back(frame->mapTo(&harness.view(), QPoint(0, 0)), frame->size());
+        }
+        std::vector<int> rows; // down from the panel's top
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const bool onDivider = std::ranges::any_of(dividers, [&](const QRect &d) { return d.contains(x, y); });
+            if (!onDivider && !test::colorNear(test::pixelAt(image, x, y), colors::sidePanel))
+                rows.push_back(y - area.top());
+        }
+        return rows;
+    };
+    const std::vector<int> underPalette = offColour(QStringLiteral("editor-side-panel-palette"));
+    EXPECT_TRUE(underPalette.empty()) << underPalette.size() << " rows from " << underPalette.front();
+    clickCell(0, 0);
+    ASSERT_TRUE(inspector());
+    const std::vector<int> underInspector = offColour(QStringLiteral("editor-side-panel-inspector"));
+    EXPECT_TRUE(underInspector.empty()) << underInspector.size() << " rows from " << underInspector.front();
+}
+
+// While a grid slider is held, its value shows over the handle in the theme's colours, not in the platform's
+// tooltip; it goes when the slider is let go.
+TEST_F(EditorScreenTest, AHeldGridSliderShowsItsValueInTheTheme)
+{
+    open();
+    QSlider *rows = editor->findChild<QSlider *>(QStringLiteral("rowsSlider"));
+    auto *bubble = editor->findChild<SliderValueBubble *>();
+    ASSERT_TRUE(bubble);
+    EXPECT_FALSE(bubble->isVisible());
+    const int y = rows->height() / 2;
+    QTest::mousePress(rows, Qt::LeftButton, {}, QPoint(rows->width() / 2, y));
+    QTest::mouseMove(rows, QPoint(rows->width() * 3 / 4, y));
+    ASSERT_TRUE(bubble->isVisible());
+    EXPECT_EQ(bubble->text(), QString::number(rows->sliderPosition()));
+    EXPECT_EQ(editor->state().rows, rows->sliderPosition());
+    EXPECT_FALSE(QToolTip::isVisible());
+
+    const QImage image = harness.view().grab().toImage();
+    auto *panel = editor->findChild<QWidget *>(QStringLiteral("sidePanel"));
+    test::saveForReview(image.copy(QRect(panel->mapTo(&harness.view(), QPoint(0, 0)), QSize(panel->width(), 140))),
+                        QStringLiteral("editor-slider-value"));
+    // The drop stands over the handle, filled with the primary colour beside its number.
+    const QPoint drop = bubble->mapTo(&harness.view(), QPoint(0, 0));
+    EXPECT_TRUE(test::colorNear(test::pixelAt(image, drop.x() + 5, drop.y() + SliderValueBubble::diameter / 2),
+                                darkScheme.primary));
+    const QPoint handle = rows->mapTo(&harness.view(), QPoint(0, 0));
+    EXPECT_LT(drop.y() + bubble->height(), handle.y() + y);
+
+    QTest::mouseRelease(rows, Qt::LeftButton, {}, QPoint(rows->width() * 3 / 4, y));
+    EXPECT_FALSE(bubble->isVisible());
 }
 
 // A drag over the canvas as the window system reports it: the pointer, and the data the drag carries.

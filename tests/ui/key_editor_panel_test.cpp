@@ -471,19 +471,58 @@ TEST_F(KeyEditorPanelTest, TheWheelOverADropDownChangesNoChoice)
     EXPECT_EQ(apply(), before);
 }
 
-// The key drop-downs list 89 names: they open as a short list that scrolls, not as a column taller than the screen.
-TEST_F(KeyEditorPanelTest, KeyListsOpenShortAndScroll)
+// The key drop-downs list 89 names: each opens as a list of twelve whole rows that scrolls, beside its field (the
+// field's underline stays in sight), in the theme's colours from its first row of pixels to its last.
+TEST_F(KeyEditorPanelTest, KeyListsOpenAsTwelveWholeRowsInTheThemesColours)
 {
-    open(keyFrom(R"({"label": "K", "action": {"type": "keystroke", "keyCode": 4, "modifiers": 0}})"));
-    auto *key = control<QComboBox>(QStringLiteral("Key"));
-    QTest::mouseClick(key, Qt::LeftButton);
-    QAbstractItemView *list = key->view();
-    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }));
-    const int rows = list->viewport()->height() / list->sizeHintForRow(0);
-    EXPECT_LE(rows, key->maxVisibleItems());
-    EXPECT_GE(rows, key->maxVisibleItems() - 1);
-    QTest::keyClick(list, Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }));
+    struct Case {
+        const char *picture;
+        const char *key;
+        const char *field; // the caption of the drop-down; none for a step added to a macro on screen
+    };
+    const Case cases[] = {
+        {"key-list-keystroke", R"({"label": "K", "action": {"type": "keystroke", "keyCode": 4, "modifiers": 0}})",
+         "Key"},
+        {"key-list-slider-up", R"({"type": "slider", "label": "S", "action": {"type": "noop"}})", "Up"},
+        {"key-list-dpad-right", R"({"type": "dpad", "label": "D", "action": {"type": "noop"}})", "Right"},
+        {"key-list-added-step", R"({"label": "M", "action": {"type": "macro", "steps": []}})", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.picture);
+        open(keyFrom(c.key));
+        QComboBox *keys = nullptr;
+        if (c.field) {
+            keys = control<QComboBox>(QString::fromLatin1(c.field));
+        } else {
+            QTest::mouseClick(button(QStringLiteral("Add step")), Qt::LeftButton);
+            const auto steps = named<MacroStepsEditor>(QStringLiteral("macroSteps"))->findChildren<QComboBox *>();
+            ASSERT_EQ(steps.size(), 2);
+            keys = steps.back();
+        }
+        ASSERT_NE(keys, nullptr);
+        QTest::mouseClick(keys, Qt::LeftButton);
+        QAbstractItemView *list = keys->view();
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }));
+        QWidget *popup = list->window();
+        // The highlight away from the edges, on the row in the middle.
+        list->setCurrentIndex(list->indexAt(list->viewport()->rect().center()));
+        const QImage picture = popup->grab().toImage();
+        test::saveForReview(picture, QString::fromLatin1(c.picture));
+
+        EXPECT_EQ(list->viewport()->height(), keys->maxVisibleItems() * list->sizeHintForRow(0)) << "whole rows";
+        EXPECT_EQ(popup->height(), list->height()) << "nothing above or below the list";
+        const QRect field(keys->mapToGlobal(QPoint(0, 0)), keys->size());
+        EXPECT_TRUE(popup->geometry().top() > field.bottom() || popup->geometry().bottom() < field.top())
+            << "the list covers the field";
+        for (const int y : {0, picture.height() - 1}) {
+            for (const int x : {0, picture.width() / 2, picture.width() - 1}) {
+                EXPECT_TRUE(test::colorNear(test::pixelAt(picture, x, y), darkScheme.surfaceContainer))
+                    << x << ", " << y;
+            }
+        }
+        QTest::keyClick(list, Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }));
+    }
 }
 
 TEST_F(KeyEditorPanelTest, SwatchesPickColoursOrTheThemeDefault)
