@@ -160,8 +160,7 @@ QCoro::Task<> LinkServer::stop()
 {
     dropCurrentLink();
     // A hello still in progress must not link a phone to a server that has stopped.
-    const QSet<LinkConnection *> greeting = greeting_;
-    for (LinkConnection *connection : greeting)
+    for (LinkConnection *connection : std::exchange(greeting_, {}))
         connection->close();
     if (server_) {
         server_->close();
@@ -288,10 +287,31 @@ void LinkServer::acceptConnections()
 {
     while (server_ && server_->hasPendingConnections()) {
         QTcpSocket *socket = server_->nextPendingConnection();
+        makeRoomFor(socket->peerAddress());
         auto *connection = new LinkConnection(socket, longestHello, this);
-        greeting_.insert(connection);
+        greeting_.push_back(connection);
         greet(connection);
     }
+}
+
+void LinkServer::makeRoomFor(const QHostAddress &newcomer)
+{
+    const auto fromNewcomer = [&newcomer](const LinkConnection *waiting) {
+        return sameHost(waiting->peerAddress(), newcomer);
+    };
+    auto oldest = std::find_if(greeting_.begin(), greeting_.end(), fromNewcomer);
+    if (static_cast<std::size_t>(std::count_if(oldest, greeting_.end(), fromNewcomer)) < waitingHellosPerAddress) {
+        if (greeting_.size() < waitingHellos)
+            return;
+        oldest = greeting_.begin();
+    }
+    // Closed as a failed hello is, without a word; its own task sees the end and lets it go.
+    LinkConnection *closing = *oldest;
+    greeting_.erase(oldest);
+    qCInfo(lcLink).noquote() << "closed the connection from" << addressText(closing->peerAddress())
+                             << "that still waited for its hello, to make room for one from"
+                             << addressText(newcomer);
+    closing->close();
 }
 
 QCoro::Task<> LinkServer::greet(LinkConnection *connection)
@@ -311,7 +331,7 @@ QCoro::Task<> LinkServer::greet(LinkConnection *connection)
                 if (read.status == Status::failed)
                     qCInfo(lcLink).noquote() << "the connection from" << peer << "broke before its hello:"
                                              << QString::fromStdString(read.text);
-                else
+                else if (!connection->isClosed()) // not when the studio closed it itself
                     qCInfo(lcLink).noquote() << "the connection from" << peer << "ended before its hello";
                 break;
             }
@@ -387,7 +407,7 @@ bool LinkServer::helloPasses(const Json &hello) const
 
 void LinkServer::adopt(LinkConnection *connection, std::optional<QString> deviceName)
 {
-    greeting_.remove(connection);
+    forgetGreeting(connection);
     // Only a phone that has proved it holds the secret may take the place of the linked one.
     dropCurrentLink();
     client_ = connection;
@@ -408,9 +428,16 @@ void LinkServer::adopt(LinkConnection *connection, std::optional<QString> device
 
 void LinkServer::finishGreeting(LinkConnection *connection)
 {
-    greeting_.remove(connection);
+    forgetGreeting(connection);
     connection->close();
     connection->deleteLater();
+}
+
+void LinkServer::forgetGreeting(LinkConnection *connection)
+{
+    const auto found = std::find(greeting_.begin(), greeting_.end(), connection);
+    if (found != greeting_.end())
+        greeting_.erase(found);
 }
 
 void LinkServer::readReplies(LinkConnection *connection)

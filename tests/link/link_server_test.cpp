@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -701,6 +702,101 @@ TEST_F(LinkServerTest, OfOverlappingHellosTheLastToPassKeepsTheLink)
     EXPECT_EQ(server->deviceName(), QStringLiteral("early"));
     ASSERT_TRUE(runUntil([&] { return changes.size() >= 2; }));
     EXPECT_EQ(changes, (std::vector<bool>{true, true}));
+}
+
+QHostAddress loopback(int host)
+{
+    return QHostAddress(QStringLiteral("127.0.0.%1").arg(host));
+}
+
+// The indices of the connections that the studio has closed, after a moment in which it could close more.
+std::vector<std::size_t> closedAfterAMoment(const std::vector<std::unique_ptr<FakePhone>> &connections)
+{
+    runFor(50ms);
+    std::vector<std::size_t> closed;
+    for (std::size_t index = 0; index < connections.size(); ++index) {
+        if (!connections[index]->isConnected())
+            closed.push_back(index);
+    }
+    return closed;
+}
+
+TEST_F(LinkServerTest, NewcomerClosesTheOldestConnectionStillWaitingForItsHelloFromItsAddress)
+{
+    startServer();
+    const QHostAddress crowded = loopback(2);
+    FakePhone linked; // past its hello, so it waits for nothing
+    link(linked, crowded);
+    FakePhone elsewhere;
+    ASSERT_TRUE(elsewhere.connectTo(server->serverPort(), loopback(3)));
+    std::vector<std::unique_ptr<FakePhone>> waiting;
+    const auto connect = [&] {
+        waiting.push_back(std::make_unique<FakePhone>());
+        return waiting.back()->connectTo(server->serverPort(), crowded);
+    };
+    for (std::size_t count = 0; count < LinkServer::waitingHellosPerAddress; ++count)
+        ASSERT_TRUE(connect());
+    EXPECT_EQ(closedAfterAMoment(waiting), std::vector<std::size_t>{});
+
+    ASSERT_TRUE(connect());
+    EXPECT_TRUE(waiting[0]->waitForClose());
+    EXPECT_TRUE(waiting[0]->received.isEmpty());
+    EXPECT_EQ(closedAfterAMoment(waiting), std::vector<std::size_t>{0});
+    EXPECT_TRUE(elsewhere.isConnected());
+    EXPECT_TRUE(linked.isConnected());
+    EXPECT_TRUE(server->isLinked());
+
+    // A connection whose hello fails, and one whose hello passes, give up their places at once.
+    waiting[1]->sendLine("garbage");
+    EXPECT_TRUE(waiting[1]->waitForClose());
+    waiting[2]->sendLine(helloLine(secret()));
+    EXPECT_EQ(waiting[2]->readLine(), expectedWelcome());
+    EXPECT_TRUE(linked.waitForClose()) << "the phone that passed took the link";
+    ASSERT_TRUE(connect());
+    ASSERT_TRUE(connect());
+    EXPECT_EQ(closedAfterAMoment(waiting), (std::vector<std::size_t>{0, 1}));
+
+    ASSERT_TRUE(connect());
+    EXPECT_TRUE(waiting[3]->waitForClose());
+    EXPECT_EQ(closedAfterAMoment(waiting), (std::vector<std::size_t>{0, 1, 3}));
+    EXPECT_TRUE(elsewhere.isConnected());
+    EXPECT_TRUE(server->isLinked());
+    EXPECT_EQ(changes, std::vector<bool>({true, true}));
+}
+
+TEST_F(LinkServerTest, NewcomerClosesTheOldestWaitingConnectionOfAllWhenEveryPlaceIsTaken)
+{
+    startServer();
+    constexpr std::size_t perAddress = LinkServer::waitingHellosPerAddress;
+    static_assert(LinkServer::waitingHellos % perAddress == 0);
+    // Every place taken, the addresses' in turn: connection i comes from 127.0.0.(1 + i / perAddress).
+    std::vector<std::unique_ptr<FakePhone>> waiting;
+    for (std::size_t index = 0; index < LinkServer::waitingHellos; ++index) {
+        waiting.push_back(std::make_unique<FakePhone>());
+        ASSERT_TRUE(waiting.back()->connectTo(server->serverPort(), loopback(1 + int(index / perAddress))));
+    }
+    EXPECT_EQ(closedAfterAMoment(waiting), std::vector<std::size_t>{});
+
+    FakePhone phone;
+    ASSERT_TRUE(phone.connectTo(server->serverPort(), loopback(200)));
+    EXPECT_TRUE(waiting[0]->waitForClose());
+    EXPECT_TRUE(waiting[0]->received.isEmpty());
+    // A newcomer from an address whose own places are all taken closes the oldest from that address instead.
+    FakePhone fromSecond;
+    ASSERT_TRUE(fromSecond.connectTo(server->serverPort(), loopback(2)));
+    EXPECT_TRUE(waiting[perAddress]->waitForClose());
+    EXPECT_EQ(closedAfterAMoment(waiting), (std::vector<std::size_t>{0, perAddress}));
+
+    phone.sendLine(helloLine(secret()));
+    EXPECT_EQ(phone.readLine(), expectedWelcome());
+    ASSERT_TRUE(runUntil([&] { return server->isLinked(); }));
+    EXPECT_EQ(server->peerAddress(), QStringLiteral("127.0.0.200"));
+    // The linked phone holds no place: the next newcomer finds one free.
+    FakePhone next;
+    ASSERT_TRUE(next.connectTo(server->serverPort(), loopback(201)));
+    EXPECT_EQ(closedAfterAMoment(waiting), (std::vector<std::size_t>{0, perAddress}));
+    EXPECT_TRUE(phone.isConnected());
+    EXPECT_TRUE(fromSecond.isConnected());
 }
 
 TEST_F(LinkServerTest, TrustedPhoneOutlivesItsLinkUntilTheUserUnlinksOrRepairs)
