@@ -17,6 +17,9 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
@@ -150,8 +153,7 @@ QCoro::Task<> LinkServer::start()
         qCWarning(lcLink).noquote() << problem;
         throw LinkSocketError(problem);
     }
-    server_ = server;
-    connect(server_, &QTcpServer::newConnection, this, &LinkServer::acceptConnections);
+    listenWith(server);
     qCInfo(lcLink) << "listening for the phone on port" << server_->serverPort();
     announce(isLinked());
 }
@@ -167,6 +169,7 @@ QCoro::Task<> LinkServer::stop()
         server_->deleteLater();
         server_ = nullptr;
     }
+    acceptFailing_ = false;
     co_return;
 }
 
@@ -287,6 +290,8 @@ void LinkServer::acceptConnections()
 {
     while (server_ && server_->hasPendingConnections()) {
         QTcpSocket *socket = server_->nextPendingConnection();
+        if (std::exchange(acceptFailing_, false))
+            qCInfo(lcLink) << "accepting connections again";
         makeRoomFor(socket->peerAddress());
         auto *connection = new LinkConnection(socket, longestHello, this);
         greeting_.push_back(connection);
@@ -312,6 +317,44 @@ void LinkServer::makeRoomFor(const QHostAddress &newcomer)
                              << "that still waited for its hello, to make room for one from"
                              << addressText(newcomer);
     closing->close();
+}
+
+void LinkServer::listenWith(QTcpServer *server)
+{
+    server_ = server;
+    connect(server_, &QTcpServer::newConnection, this, &LinkServer::acceptConnections);
+    connect(server_, &QTcpServer::acceptError, this, &LinkServer::onAcceptError);
+}
+
+void LinkServer::onAcceptError()
+{
+    // After an error that is not a passing one (no file descriptor left, for one), the listener stops accepting
+    // and never starts again by itself.
+    if (!std::exchange(acceptFailing_, true))
+        qCWarning(lcLink).noquote() << "cannot accept connections for the phone, and will keep trying:"
+                                    << server_->errorString();
+    QTimer::singleShot(timings_.acceptRetry, Qt::PreciseTimer, server_, [this, failed = server_] {
+        if (failed == server_)
+            renewListener();
+    });
+}
+
+void LinkServer::renewListener()
+{
+    // The listener that failed would report its error again at the end of every later round of accepting and stop
+    // once more, so a new one takes over the same socket, with the connections already waiting on it.
+    const int descriptor = ::fcntl(static_cast<int>(server_->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+    auto *renewed = new QTcpServer(this);
+    if (descriptor < 0 || !renewed->setSocketDescriptor(descriptor)) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        delete renewed;
+        onAcceptError();
+        return;
+    }
+    server_->close();
+    server_->deleteLater();
+    listenWith(renewed);
 }
 
 QCoro::Task<> LinkServer::greet(LinkConnection *connection)

@@ -121,6 +121,9 @@ private:
 
     void acceptConnections();
     void makeRoomFor(const QHostAddress &newcomer);
+    void listenWith(QTcpServer *server);
+    void onAcceptError();
+    void renewListener();
     QCoro::Task<> greet(LinkConnection *connection);
     bool helloPasses(const Json &hello) const;
     void adopt(LinkConnection *connection, std::optional<QString> deviceName);
@@ -157,6 +160,7 @@ private:
 
     // The connections waiting for their hello, oldest first.
     std::deque<LinkConnection *> greeting_;
+    bool acceptFailing_ = false;
     std::optional<QHostAddress> trustedPhone_;
     quint64 linkSerial_ = 0;
 };

@@ -5,6 +5,10 @@
 
 #include <QHostInfo>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -797,6 +801,62 @@ TEST_F(LinkServerTest, NewcomerClosesTheOldestWaitingConnectionOfAllWhenEveryPla
     EXPECT_EQ(closedAfterAMoment(waiting), (std::vector<std::size_t>{0, perAddress}));
     EXPECT_TRUE(phone.isConnected());
     EXPECT_TRUE(fromSecond.isConnected());
+}
+
+// Takes every file descriptor that this process may still open, but for the given few, while it lives.
+class FullFileTable {
+public:
+    explicit FullFileTable(int leftFree)
+    {
+        getrlimit(RLIMIT_NOFILE, &saved_);
+        const int first = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        fillers_.push_back(first);
+        // A soft limit just above the lowest free descriptor, so that the table fills at once.
+        rlimit lowered = saved_;
+        lowered.rlim_cur = static_cast<rlim_t>(first + 16);
+        setrlimit(RLIMIT_NOFILE, &lowered);
+        for (int copy = fcntl(first, F_DUPFD_CLOEXEC, 0); copy >= 0; copy = fcntl(first, F_DUPFD_CLOEXEC, 0))
+            fillers_.push_back(copy);
+        for (int freed = 0; freed < leftFree; ++freed) {
+            ::close(fillers_.back());
+            fillers_.pop_back();
+        }
+    }
+    FullFileTable(const FullFileTable &) = delete;
+    FullFileTable &operator=(const FullFileTable &) = delete;
+    ~FullFileTable()
+    {
+        for (const int descriptor : fillers_)
+            ::close(descriptor);
+        setrlimit(RLIMIT_NOFILE, &saved_);
+    }
+
+private:
+    rlimit saved_{};
+    std::vector<int> fillers_;
+};
+
+TEST_F(LinkServerTest, ListenerThatRanOutOfFileDescriptorsAcceptsAgainOnceSomeAreFree)
+{
+    LinkTimings timings = test::patientTimings();
+    timings.acceptRetry = 1s;
+    startServer(timings);
+    FakePhone phone;
+    {
+        const FullFileTable full(1); // the phone's socket takes the last one
+        ASSERT_TRUE(phone.connectTo(server->serverPort()));
+        phone.sendLine(helloLine(secret()));
+        EXPECT_FALSE(phone.readLine(300ms)) << "the studio had no descriptor left to accept the phone with";
+    }
+    EXPECT_EQ(phone.readLine(), expectedWelcome());
+    // Later phones are accepted as they come, not each after another pause of the listener.
+    for (const char *device : {"second", "third"}) {
+        SCOPED_TRACE(device);
+        FakePhone next;
+        ASSERT_TRUE(next.connectTo(server->serverPort()));
+        next.sendLine(helloLine(secret()));
+        EXPECT_EQ(next.readLine(500ms), expectedWelcome());
+    }
 }
 
 TEST_F(LinkServerTest, TrustedPhoneOutlivesItsLinkUntilTheUserUnlinksOrRepairs)
