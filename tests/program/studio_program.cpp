@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+
 namespace vorlane::test {
 
 using namespace std::chrono_literals;
@@ -68,6 +72,15 @@ QString StudioProgram::start()
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     process_->setProcessEnvironment(environment);
     process_->setProcessChannelMode(QProcess::ForwardedChannels);
+    if (openFileLimit_) {
+        process_->setChildProcessModifier([soft = *openFileLimit_] {
+            rlimit limit{};
+            if (getrlimit(RLIMIT_NOFILE, &limit) == 0) {
+                limit.rlim_cur = std::min<rlim_t>(soft, limit.rlim_max);
+                setrlimit(RLIMIT_NOFILE, &limit);
+            }
+        });
+    }
     process_->start(program_, {});
     // Anything from here on is a fault of the studio, not of the machine the test runs on.
     const auto failed = [](const QString &reason) {

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vorlane::test {
 
@@ -37,6 +38,10 @@ public:
     // Another program in the studio's place, for a test of this harness.
     explicit StudioProgram(QString program);
     ~StudioProgram();
+
+    // Runs the program with this soft limit on its open files (as a desktop session usually gives it, 1,024),
+    // instead of the test's own. Takes effect at start().
+    void limitOpenFiles(quint64 soft) { openFileLimit_ = soft; }
 
     // Starts the program and waits until its window has its standard frame and the phone link listens. Returns
     // why the test cannot go on, or an empty text. Only a missing X server and a port taken by another program are
@@ -85,6 +90,7 @@ private:
     XDisplay display_;
     std::unique_ptr<QProcess> process_;
     XDisplay::WindowId window_ = 0;
+    std::optional<quint64> openFileLimit_;
     FakePhone phone_;
     PhoneLayers layers_{phone_};
 };
