@@ -17,6 +17,9 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
@@ -150,8 +153,7 @@ QCoro::Task<> LinkServer::start()
         qCWarning(lcLink).noquote() << problem;
         throw LinkSocketError(problem);
     }
-    server_ = server;
-    connect(server_, &QTcpServer::newConnection, this, &LinkServer::acceptConnections);
+    listenWith(server);
     qCInfo(lcLink) << "listening for the phone on port" << server_->serverPort();
     announce(isLinked());
 }
@@ -160,14 +162,14 @@ QCoro::Task<> LinkServer::stop()
 {
     dropCurrentLink();
     // A hello still in progress must not link a phone to a server that has stopped.
-    const QSet<LinkConnection *> greeting = greeting_;
-    for (LinkConnection *connection : greeting)
+    for (LinkConnection *connection : std::exchange(greeting_, {}))
         connection->close();
     if (server_) {
         server_->close();
         server_->deleteLater();
         server_ = nullptr;
     }
+    acceptFailing_ = false;
     co_return;
 }
 
@@ -288,10 +290,71 @@ void LinkServer::acceptConnections()
 {
     while (server_ && server_->hasPendingConnections()) {
         QTcpSocket *socket = server_->nextPendingConnection();
+        if (std::exchange(acceptFailing_, false))
+            qCInfo(lcLink) << "accepting connections again";
+        makeRoomFor(socket->peerAddress());
         auto *connection = new LinkConnection(socket, longestHello, this);
-        greeting_.insert(connection);
+        greeting_.push_back(connection);
         greet(connection);
     }
+}
+
+void LinkServer::makeRoomFor(const QHostAddress &newcomer)
+{
+    const auto fromNewcomer = [&newcomer](const LinkConnection *waiting) {
+        return sameHost(waiting->peerAddress(), newcomer);
+    };
+    auto oldest = std::find_if(greeting_.begin(), greeting_.end(), fromNewcomer);
+    if (static_cast<std::size_t>(std::count_if(oldest, greeting_.end(), fromNewcomer)) < waitingHellosPerAddress) {
+        if (greeting_.size() < waitingHellos)
+            return;
+        oldest = greeting_.begin();
+    }
+    // Closed as a failed hello is, without a word; its own task sees the end and lets it go.
+    LinkConnection *closing = *oldest;
+    greeting_.erase(oldest);
+    qCInfo(lcLink).noquote() << "closed the connection from" << addressText(closing->peerAddress())
+                             << "that still waited for its hello, to make room for one from"
+                             << addressText(newcomer);
+    closing->close();
+}
+
+void LinkServer::listenWith(QTcpServer *server)
+{
+    server_ = server;
+    connect(server_, &QTcpServer::newConnection, this, &LinkServer::acceptConnections);
+    connect(server_, &QTcpServer::acceptError, this, &LinkServer::onAcceptError);
+}
+
+void LinkServer::onAcceptError()
+{
+    // After an error that is not a passing one (no file descriptor left, for one), the listener stops accepting
+    // and never starts again by itself.
+    if (!std::exchange(acceptFailing_, true))
+        qCWarning(lcLink).noquote() << "cannot accept connections for the phone, and will keep trying:"
+                                    << server_->errorString();
+    QTimer::singleShot(timings_.acceptRetry, Qt::PreciseTimer, server_, [this, failed = server_] {
+        if (failed == server_)
+            renewListener();
+    });
+}
+
+void LinkServer::renewListener()
+{
+    // The listener that failed would report its error again at the end of every later round of accepting and stop
+    // once more, so a new one takes over the same socket, with the connections already waiting on it.
+    const int descriptor = ::fcntl(static_cast<int>(server_->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+    auto *renewed = new QTcpServer(this);
+    if (descriptor < 0 || !renewed->setSocketDescriptor(descriptor)) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        delete renewed;
+        onAcceptError();
+        return;
+    }
+    server_->close();
+    server_->deleteLater();
+    listenWith(renewed);
 }
 
 QCoro::Task<> LinkServer::greet(LinkConnection *connection)
@@ -311,7 +374,7 @@ QCoro::Task<> LinkServer::greet(LinkConnection *connection)
                 if (read.status == Status::failed)
                     qCInfo(lcLink).noquote() << "the connection from" << peer << "broke before its hello:"
                                              << QString::fromStdString(read.text);
-                else
+                else if (!connection->isClosed()) // not when the studio closed it itself
                     qCInfo(lcLink).noquote() << "the connection from" << peer << "ended before its hello";
                 break;
             }
@@ -387,7 +450,7 @@ bool LinkServer::helloPasses(const Json &hello) const
 
 void LinkServer::adopt(LinkConnection *connection, std::optional<QString> deviceName)
 {
-    greeting_.remove(connection);
+    forgetGreeting(connection);
     // Only a phone that has proved it holds the secret may take the place of the linked one.
     dropCurrentLink();
     client_ = connection;
@@ -408,9 +471,16 @@ void LinkServer::adopt(LinkConnection *connection, std::optional<QString> device
 
 void LinkServer::finishGreeting(LinkConnection *connection)
 {
-    greeting_.remove(connection);
+    forgetGreeting(connection);
     connection->close();
     connection->deleteLater();
+}
+
+void LinkServer::forgetGreeting(LinkConnection *connection)
+{
+    const auto found = std::find(greeting_.begin(), greeting_.end(), connection);
+    if (found != greeting_.end())
+        greeting_.erase(found);
 }
 
 void LinkServer::readReplies(LinkConnection *connection)

@@ -10,10 +10,10 @@
 #include <QHostAddress>
 #include <QMetaObject>
 #include <QObject>
-#include <QSet>
 #include <QString>
 
 #include <chrono>
+#include <cstddef>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -42,6 +42,12 @@ public:
     // The longest line a connection may send before its hello has passed: a hello is a few dozen bytes, and a
     // stranger's line must not cost the studio more than that to read.
     static constexpr qsizetype longestHello = 4 * 1024;
+    // The connections still waiting for their hello: a few from one address (a phone that connects again before
+    // its last attempt has ended) and some tens in all. Each costs the studio a file descriptor, so strangers must
+    // not be able to hold more than these. A newcomer over a bound closes the oldest waiting connection from its
+    // own address, or else the oldest of all, so that a phone that says its hello at once always gets through.
+    static constexpr std::size_t waitingHellosPerAddress = 4;
+    static constexpr std::size_t waitingHellos = 64;
 
     // The studio's server: every IPv4 interface, linkPort, the studio's timings.
     explicit LinkServer(QObject *parent = nullptr);
@@ -114,10 +120,15 @@ private:
     QCoro::Task<Json> call(Json request);
 
     void acceptConnections();
+    void makeRoomFor(const QHostAddress &newcomer);
+    void listenWith(QTcpServer *server);
+    void onAcceptError();
+    void renewListener();
     QCoro::Task<> greet(LinkConnection *connection);
     bool helloPasses(const Json &hello) const;
     void adopt(LinkConnection *connection, std::optional<QString> deviceName);
     void finishGreeting(LinkConnection *connection);
+    void forgetGreeting(LinkConnection *connection);
     void readReplies(LinkConnection *connection);
     void deliverReply(const std::string &line);
     void onLinkDropped(LinkConnection *connection);
@@ -147,7 +158,9 @@ private:
     std::optional<QString> lanHost_;
     QTimer *heartbeat_ = nullptr;
 
-    QSet<LinkConnection *> greeting_;
+    // The connections waiting for their hello, oldest first.
+    std::deque<LinkConnection *> greeting_;
+    bool acceptFailing_ = false;
     std::optional<QHostAddress> trustedPhone_;
     quint64 linkSerial_ = 0;
 };

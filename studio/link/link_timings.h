@@ -14,6 +14,9 @@ struct LinkTimings {
     std::chrono::milliseconds pingInterval{5'000};
     // After the unlink line, so that it reaches the phone before the socket closes.
     std::chrono::milliseconds unlinkPause{150};
+    // After the listener has failed to accept a connection (the studio is out of file descriptors, say), before it
+    // tries again.
+    std::chrono::milliseconds acceptRetry{1'000};
 };
 
 } // namespace vorlane

@@ -5,9 +5,14 @@
 
 #include <QHostInfo>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -701,6 +706,157 @@ TEST_F(LinkServerTest, OfOverlappingHellosTheLastToPassKeepsTheLink)
     EXPECT_EQ(server->deviceName(), QStringLiteral("early"));
     ASSERT_TRUE(runUntil([&] { return changes.size() >= 2; }));
     EXPECT_EQ(changes, (std::vector<bool>{true, true}));
+}
+
+QHostAddress loopback(int host)
+{
+    return QHostAddress(QStringLiteral("127.0.0.%1").arg(host));
+}
+
+// The indices of the connections that the studio has closed, after a moment in which it could close more.
+std::vector<std::size_t> closedAfterAMoment(const std::vector<std::unique_ptr<FakePhone>> &connections)
+{
+    runFor(50ms);
+    std::vector<std::size_t> closed;
+    for (std::size_t index = 0; index < connections.size(); ++index) {
+        if (!connections[index]->isConnected())
+            closed.push_back(index);
+    }
+    return closed;
+}
+
+TEST_F(LinkServerTest, NewcomerClosesTheOldestConnectionStillWaitingForItsHelloFromItsAddress)
+{
+    startServer();
+    const QHostAddress crowded = loopback(2);
+    FakePhone linked; // past its hello, so it waits for nothing
+    link(linked, crowded);
+    FakePhone elsewhere;
+    ASSERT_TRUE(elsewhere.connectTo(server->serverPort(), loopback(3)));
+    std::vector<std::unique_ptr<FakePhone>> waiting;
+    const auto connect = [&] {
+        waiting.push_back(std::make_unique<FakePhone>());
+        return waiting.back()->connectTo(server->serverPort(), crowded);
+    };
+    for (std::size_t count = 0; count < LinkServer::waitingHellosPerAddress; ++count)
+        ASSERT_TRUE(connect());
+    EXPECT_EQ(closedAfterAMoment(waiting), std::vector<std::size_t>{});
+
+    ASSERT_TRUE(connect());
+    EXPECT_TRUE(waiting[0]->waitForClose());
+    EXPECT_TRUE(waiting[0]->received.isEmpty());
+    EXPECT_EQ(closedAfterAMoment(waiting), std::vector<std::size_t>{0});
+    EXPECT_TRUE(elsewhere.isConnected());
+    EXPECT_TRUE(linked.isConnected());
+    EXPECT_TRUE(server->isLinked());
+
+    // A connection whose hello fails, and one whose hello passes, give up their places at once.
+    waiting[1]->sendLine("garbage");
+    EXPECT_TRUE(waiting[1]->waitForClose());
+    waiting[2]->sendLine(helloLine(secret()));
+    EXPECT_EQ(waiting[2]->readLine(), expectedWelcome());
+    EXPECT_TRUE(linked.waitForClose()) << "the phone that passed took the link";
+    ASSERT_TRUE(connect());
+    ASSERT_TRUE(connect());
+    EXPECT_EQ(closedAfterAMoment(waiting), (std::vector<std::size_t>{0, 1}));
+
+    ASSERT_TRUE(connect());
+    EXPECT_TRUE(waiting[3]->waitForClose());
+    EXPECT_EQ(closedAfterAMoment(waiting), (std::vector<std::size_t>{0, 1, 3}));
+    EXPECT_TRUE(elsewhere.isConnected());
+    EXPECT_TRUE(server->isLinked());
+    EXPECT_EQ(changes, std::vector<bool>({true, true}));
+}
+
+TEST_F(LinkServerTest, NewcomerClosesTheOldestWaitingConnectionOfAllWhenEveryPlaceIsTaken)
+{
+    startServer();
+    constexpr std::size_t perAddress = LinkServer::waitingHellosPerAddress;
+    static_assert(LinkServer::waitingHellos % perAddress == 0);
+    // Every place taken, the addresses' in turn: connection i comes from 127.0.0.(1 + i / perAddress).
+    std::vector<std::unique_ptr<FakePhone>> waiting;
+    for (std::size_t index = 0; index < LinkServer::waitingHellos; ++index) {
+        waiting.push_back(std::make_unique<FakePhone>());
+        ASSERT_TRUE(waiting.back()->connectTo(server->serverPort(), loopback(1 + int(index / perAddress))));
+    }
+    EXPECT_EQ(closedAfterAMoment(waiting), std::vector<std::size_t>{});
+
+    FakePhone phone;
+    ASSERT_TRUE(phone.connectTo(server->serverPort(), loopback(200)));
+    EXPECT_TRUE(waiting[0]->waitForClose());
+    EXPECT_TRUE(waiting[0]->received.isEmpty());
+    // A newcomer from an address whose own places are all taken closes the oldest from that address instead.
+    FakePhone fromSecond;
+    ASSERT_TRUE(fromSecond.connectTo(server->serverPort(), loopback(2)));
+    EXPECT_TRUE(waiting[perAddress]->waitForClose());
+    EXPECT_EQ(closedAfterAMoment(waiting), (std::vector<std::size_t>{0, perAddress}));
+
+    phone.sendLine(helloLine(secret()));
+    EXPECT_EQ(phone.readLine(), expectedWelcome());
+    ASSERT_TRUE(runUntil([&] { return server->isLinked(); }));
+    EXPECT_EQ(server->peerAddress(), QStringLiteral("127.0.0.200"));
+    // The linked phone holds no place: the next newcomer finds one free.
+    FakePhone next;
+    ASSERT_TRUE(next.connectTo(server->serverPort(), loopback(201)));
+    EXPECT_EQ(closedAfterAMoment(waiting), (std::vector<std::size_t>{0, perAddress}));
+    EXPECT_TRUE(phone.isConnected());
+    EXPECT_TRUE(fromSecond.isConnected());
+}
+
+// Takes every file descriptor that this process may still open, but for the given few, while it lives.
+class FullFileTable {
+public:
+    explicit FullFileTable(int leftFree)
+    {
+        getrlimit(RLIMIT_NOFILE, &saved_);
+        const int first = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        fillers_.push_back(first);
+        // A soft limit just above the lowest free descriptor, so that the table fills at once.
+        rlimit lowered = saved_;
+        lowered.rlim_cur = static_cast<rlim_t>(first + 16);
+        setrlimit(RLIMIT_NOFILE, &lowered);
+        for (int copy = fcntl(first, F_DUPFD_CLOEXEC, 0); copy >= 0; copy = fcntl(first, F_DUPFD_CLOEXEC, 0))
+            fillers_.push_back(copy);
+        for (int freed = 0; freed < leftFree; ++freed) {
+            ::close(fillers_.back());
+            fillers_.pop_back();
+        }
+    }
+    FullFileTable(const FullFileTable &) = delete;
+    FullFileTable &operator=(const FullFileTable &) = delete;
+    ~FullFileTable()
+    {
+        for (const int descriptor : fillers_)
+            ::close(descriptor);
+        setrlimit(RLIMIT_NOFILE, &saved_);
+    }
+
+private:
+    rlimit saved_{};
+    std::vector<int> fillers_;
+};
+
+TEST_F(LinkServerTest, ListenerThatRanOutOfFileDescriptorsAcceptsAgainOnceSomeAreFree)
+{
+    LinkTimings timings = test::patientTimings();
+    timings.acceptRetry = 1s;
+    startServer(timings);
+    FakePhone phone;
+    {
+        const FullFileTable full(1); // the phone's socket takes the last one
+        ASSERT_TRUE(phone.connectTo(server->serverPort()));
+        phone.sendLine(helloLine(secret()));
+        EXPECT_FALSE(phone.readLine(300ms)) << "the studio had no descriptor left to accept the phone with";
+    }
+    EXPECT_EQ(phone.readLine(), expectedWelcome());
+    // Later phones are accepted as they come, not each after another pause of the listener.
+    for (const char *device : {"second", "third"}) {
+        SCOPED_TRACE(device);
+        FakePhone next;
+        ASSERT_TRUE(next.connectTo(server->serverPort()));
+        next.sendLine(helloLine(secret()));
+        EXPECT_EQ(next.readLine(500ms), expectedWelcome());
+    }
 }
 
 TEST_F(LinkServerTest, TrustedPhoneOutlivesItsLinkUntilTheUserUnlinksOrRepairs)

@@ -41,8 +41,11 @@ public:
         QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [this] { received += socket.readAll(); });
     }
 
-    bool connectTo(quint16 port)
+    // Connects to the studio on loopback, from another loopback address when one is given (127.0.0.2, ...).
+    bool connectTo(quint16 port, const std::optional<QHostAddress> &from = std::nullopt)
     {
+        if (from && !socket.bind(*from))
+            return false;
         socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
         return runUntil([this] { return socket.state() == QAbstractSocket::ConnectedState; });
     }
@@ -134,9 +137,9 @@ protected:
     }
 
     // Connects the phone, passes the hello and waits until the server has taken it as the link.
-    void link(FakePhone &phone)
+    void link(FakePhone &phone, const std::optional<QHostAddress> &from = std::nullopt)
     {
-        ASSERT_TRUE(phone.connectTo(server->serverPort()));
+        ASSERT_TRUE(phone.connectTo(server->serverPort(), from));
         phone.sendLine(helloLine(secret()));
         const auto answer = phone.readLine();
         ASSERT_TRUE(answer);

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdlib>
 
 namespace vorlane::test {
@@ -103,6 +106,15 @@ QString StudioProgram::start()
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     process_->setProcessEnvironment(environment);
     process_->setProcessChannelMode(QProcess::ForwardedChannels);
+    if (openFileLimit_) {
+        process_->setChildProcessModifier([soft = *openFileLimit_] {
+            rlimit limit{};
+            if (getrlimit(RLIMIT_NOFILE, &limit) == 0) {
+                limit.rlim_cur = std::min<rlim_t>(soft, limit.rlim_max);
+                setrlimit(RLIMIT_NOFILE, &limit);
+            }
+        });
+    }
     process_->start(program_, {});
     // Anything from here on is a fault of the studio, not of the machine the test runs on.
     const auto failed = [](const QString &reason) {

@@ -40,6 +40,10 @@ public:
     explicit StudioProgram(QString program);
     ~StudioProgram();
 
+    // Runs the program with this soft limit on its open files (as a desktop session usually gives it, 1,024),
+    // instead of the test's own. Takes effect at start().
+    void limitOpenFiles(quint64 soft) { openFileLimit_ = soft; }
+
     // Starts the program and waits until its window has its standard frame and the phone link listens. Returns
     // why the test cannot go on, or an empty text. Only a missing X server and a port taken by another program are
     // reasons to skip a test; a studio that does not come up has already failed it here.
@@ -89,6 +93,7 @@ private:
     XDisplay display_;
     std::unique_ptr<QProcess> process_;
     XDisplay::WindowId window_ = 0;
+    std::optional<quint64> openFileLimit_;
     FakePhone phone_;
     PhoneLayers layers_{phone_};
 };
