@@ -3,10 +3,10 @@
 // cells that did not change are reused) and once with every cell new (the editor opening, the window resized), and
 // one move of a drag over the grid, both when the highlight moves (state change and repaint) and when it stays
 // (nothing to draw). A drag feels immediate while a rebuild stays well under one frame of 16 ms.
-#include "studio/ui/editor_canvas.h"
-#include "studio/ui/editor_drag_data.h"
-#include "studio/ui/editor_state.h"
-#include "studio/ui/theme.h"
+#include "studio/ui/editor/editor_canvas.h"
+#include "studio/ui/look/theme.h"
+#include "studio/ui/models/editor_drag_data.h"
+#include "studio/ui/models/editor_state.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>

@@ -3,9 +3,9 @@
 #include "studio/state/detached_task.h"
 #include "studio/state/microtask.h"
 #include "studio/state/studio_providers.h"
-#include "studio/ui/app_shell.h"
-#include "studio/ui/page_navigator.h"
-#include "studio/ui/theme.h"
+#include "studio/ui/home/app_shell.h"
+#include "studio/ui/look/theme.h"
+#include "studio/ui/widgets/page_navigator.h"
 
 #include <QApplication>
 #include <QVBoxLayout>

@@ -6,9 +6,9 @@
 #include "studio/link/link_server.h"
 #include "studio/state/provider_container.h"
 #include "studio/state/studio_providers.h"
-#include "tests/support/temporary_support_directory.h"
 #include "tests/support/datagrams.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/temporary_support_directory.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

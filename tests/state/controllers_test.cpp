@@ -3,9 +3,9 @@
 #include "studio/link/link_server.h"
 #include "studio/state/layers_controller.h"
 #include "studio/state/link_controller.h"
+#include "tests/support/event_loop.h"
 #include "tests/support/fake_phone.h"
 #include "tests/support/temporary_support_directory.h"
-#include "tests/support/event_loop.h"
 
 #include <QDateTime>
 #include <QJsonArray>

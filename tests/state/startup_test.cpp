@@ -3,14 +3,14 @@
 #include "studio/state/accessibility_poll.h"
 #include "studio/state/provider_scope.h"
 #include "studio/state/studio_providers.h"
-#include "studio/ui/app_shell.h"
-#include "studio/ui/link_pill.h"
-#include "studio/ui/pairing_view.h"
-#include "studio/ui/sidebar.h"
+#include "studio/ui/home/app_shell.h"
+#include "studio/ui/home/link_pill.h"
+#include "studio/ui/home/pairing_view.h"
+#include "studio/ui/home/sidebar.h"
 #include "studio/vorlane_studio_app.h"
+#include "tests/support/event_loop.h"
 #include "tests/support/fake_phone.h"
 #include "tests/support/temporary_support_directory.h"
-#include "tests/support/event_loop.h"
 
 #include <QApplication>
 #include <QNetworkDatagram>

@@ -1,6 +1,6 @@
 #include "tests/ui/ui_test_support.h"
 
-#include "studio/ui/theme.h"
+#include "studio/ui/look/theme.h"
 
 #include <QApplication>
 #include <QDir>

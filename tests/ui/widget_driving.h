@@ -1,6 +1,6 @@
 #pragma once
 
-#include "studio/ui/form_field.h"
+#include "studio/ui/widgets/form_field.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

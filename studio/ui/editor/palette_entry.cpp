@@ -1,0 +1,113 @@
+#include "studio/ui/editor/palette_entry.h"
+
+#include "studio/ui/look/studio_colors.h"
+#include "studio/ui/look/theme.h"
+#include "studio/ui/models/editor_drag_data.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QFontMetricsF>
+#include <QGraphicsOpacityEffect>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+
+namespace vorlane {
+
+namespace {
+
+// The chip that follows the pointer.
+constexpr qreal chipHeight = 32;
+constexpr qreal chipPadding = 8;
+constexpr qreal chipGap = 8;
+constexpr qreal chipCornerRadius = 8;
+constexpr qreal chipBorderWidth = 1;
+
+} // namespace
+
+PaletteEntry::PaletteEntry(const QString &label, IconGlyph glyph, LayerWidgetType type, QWidget *parent)
+    : QPushButton(label, parent)
+    , type_(type)
+    , glyph_(glyph)
+{
+    setButtonKind(this, ButtonKind::outlined);
+    setIcon(glyphIcon(glyph_, plainButtonContent));
+    setIconSize(QSize(glyphSize, glyphSize));
+    // The outlined look, 36 high (its 1 px border included) with round ends, its content at the start with 12 px
+    // of padding.
+    setStyleSheet(QStringLiteral("QPushButton { min-height: %1px; max-height: %1px; padding: 0px %2px;"
+                                 " border-radius: %3px; text-align: left; }")
+                      .arg(entryHeight - 2)
+                      .arg(horizontalPadding - 1)
+                      .arg(entryHeight / 2));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(this, &QPushButton::clicked, this, [this] { emit chosen(type_); });
+}
+
+QPixmap PaletteEntry::dragChip() const
+{
+    const QFont font = studioFont(TextRole::labelLarge);
+    const QFontMetricsF metrics(font);
+    const QSizeF size(chipPadding + glyphSize + chipGap + metrics.horizontalAdvance(text()) + chipPadding, chipHeight);
+    const qreal ratio = devicePixelRatioF();
+    QPixmap pixmap((size * ratio).toSize());
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const qreal half = chipBorderWidth / 2;
+    QPainterPath chip;
+    chip.addRoundedRect(QRectF(QPointF(), size).adjusted(half, half, -half, -half), chipCornerRadius, chipCornerRadius);
+    painter.fillPath(chip, argbColor(darkScheme.surfaceContainerHigh));
+    painter.strokePath(chip, QPen(argbColor(darkScheme.outline), chipBorderWidth));
+    const QRectF glyphBox(chipPadding, (chipHeight - glyphSize) / 2, glyphSize, glyphSize);
+    paintIcon(painter, glyphBox, glyph_, glyphSize, argbColor(plainButtonContent), layoutDirection());
+    painter.setFont(font);
+    painter.setPen(argbColor(darkScheme.onSurface));
+    painter.drawText(QRectF(glyphBox.right() + chipGap, 0, metrics.horizontalAdvance(text()) + 1, chipHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter, text());
+    return pixmap;
+}
+
+void PaletteEntry::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        pressPosition_ = event->position();
+    QPushButton::mousePressEvent(event);
+}
+
+void PaletteEntry::mouseMoveEvent(QMouseEvent *event)
+{
+    if (pressPosition_ && (event->buttons() & Qt::LeftButton)
+        && (event->position() - *pressPosition_).manhattanLength() >= QApplication::startDragDistance()) {
+        // The chip's corner keeps the offset the entry's corner had from the pointer when it was pressed.
+        startDrag(*pressPosition_);
+        return;
+    }
+    QPushButton::mouseMoveEvent(event);
+}
+
+void PaletteEntry::startDrag(QPointF grabOffset)
+{
+    pressPosition_.reset();
+    // The press became a drag: the release goes to the drag, so the entry is no longer down and gives no click.
+    setDown(false);
+    const EditorDragData data{type_, grabOffset};
+    auto *drag = new QDrag(this);
+    drag->setMimeData(data.toMimeData());
+    drag->setPixmap(dragChip());
+    drag->setHotSpot(grabOffset.toPoint());
+    auto *faded = new QGraphicsOpacityEffect(this);
+    faded->setOpacity(draggedOpacity);
+    setGraphicsEffect(faded);
+
+    const QPointer<PaletteEntry> alive(this);
+    drag->exec(Qt::CopyAction);
+    if (alive)
+        setGraphicsEffect(nullptr);
+}
+
+} // namespace vorlane

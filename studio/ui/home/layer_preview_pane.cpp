@@ -1,0 +1,348 @@
+#include "studio/ui/home/layer_preview_pane.h"
+
+#include "studio/link/link_server.h"
+#include "studio/state/detached_task.h"
+#include "studio/state/studio_providers.h"
+#include "studio/ui/cells/grid_preview.h"
+#include "studio/ui/look/theme.h"
+#include "studio/ui/look/ui_icon.h"
+#include "studio/ui/models/layer_kind.h"
+#include "studio/ui/widgets/circular_progress_indicator.h"
+#include "studio/ui/widgets/elided_label.h"
+#include "studio/ui/widgets/glyph_label.h"
+#include "studio/ui/widgets/modal_dialog.h"
+#include "studio/ui/widgets/text_label.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <memory>
+
+namespace vorlane {
+
+namespace {
+
+// The header.
+constexpr int headerLeft = 24;
+constexpr int headerTop = 20;
+constexpr int headerRight = 24;
+constexpr int headerBottom = 16;
+constexpr int nameGap = 4;      // between the name and the kind line
+constexpr int buttonsGap = 16;  // between the name column and the buttons
+constexpr int buttonSpacing = 8;
+constexpr double kindOpacity = 0.55;
+constexpr int editGlyphSize = 18;
+constexpr int actionGlyphSize = 16;
+constexpr int compactActionSize = 40; // an action shown by its glyph alone: a circle as high as the buttons
+constexpr int outlineWidth = 1;        // the outlined button's border in the theme
+// The least width the name and the kind line keep beside the actions' labels; with less room the actions show
+// their glyphs alone.
+constexpr int leastTitleWidth = 120;
+
+// The error body.
+constexpr int errorGlyphSize = 24; // the theme's default icon size
+constexpr double errorGlyphOpacity = 0.4;
+constexpr int errorTextGap = 12;
+constexpr double errorTextOpacity = 0.6;
+constexpr int retryGap = 16;
+constexpr int retryGlyphSize = 18;
+
+// Glyphs.
+constexpr std::int64_t editGlyph = 0xF00D;
+constexpr std::int64_t duplicateGlyph = 0xEF7F;
+constexpr std::int64_t setActiveGlyph = 0xE4CE;
+constexpr std::int64_t showGlyph = 0xF4A0;
+constexpr std::int64_t hideGlyph = 0xF4A1;
+constexpr std::int64_t revertGlyph = 0xE68C;
+constexpr std::int64_t deleteGlyph = 0xE1BB;
+constexpr std::int64_t errorGlyph = 0xE238;
+constexpr std::int64_t retryGlyph = 0xE514;
+
+// The layer's name: the theme's large title at weight 600.
+QFont nameFont()
+{
+    QFont font = studioFont(TextRole::titleLarge);
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+// Waits for a layer action and then runs what follows it. A failed action ends here, with what follows left
+// undone, and its error goes on to whoever runs this task.
+template<typename T>
+QCoro::Task<> thenRun(QCoro::Task<T> action, std::function<void()> next)
+{
+    co_await std::move(action);
+    if (next)
+        next();
+}
+
+} // namespace
+
+LayerPreviewPane::LayerPreviewPane(LayerSummary layer, int reloadToken, std::function<void()> onEdit,
+                                   std::function<void()> onRefresh, std::function<void()> onCleared, QWidget *parent)
+    : QWidget(parent)
+    , ref_(this)
+    , layer_(std::move(layer))
+    , reloadToken_(reloadToken)
+    , onEdit_(std::move(onEdit))
+    , onRefresh_(std::move(onRefresh))
+    , onCleared_(std::move(onCleared))
+    , name_(new ElidedLabel(nameFont(), darkScheme.onSurface, this))
+    , kind_(new ElidedLabel(studioFont(TextRole::bodySmall), withOpacity(colors::white, kindOpacity), this))
+    , body_(new QStackedWidget(this))
+    , waiting_(new QWidget(body_))
+    , failure_(new QWidget(body_))
+    , errorText_(new TextLabel(QString(), studioFont(TextRole::bodyMedium),
+                               withOpacity(colors::white, errorTextOpacity), failure_))
+    , grid_(new GridPreview(body_))
+{
+    // The header: the name over the kind line, then the actions.
+    name_->setObjectName(QStringLiteral("layerName"));
+    kind_->setObjectName(QStringLiteral("layerKind"));
+
+    auto *titles = new QVBoxLayout();
+    titles->setSpacing(0);
+    titles->addWidget(name_);
+    titles->addSpacing(nameGap);
+    titles->addWidget(kind_);
+
+    auto *header = new QHBoxLayout();
+    header->setContentsMargins(headerLeft, headerTop, headerRight, headerBottom);
+    header->setSpacing(0);
+    header->addLayout(titles, 1);
+    header->setAlignment(titles, Qt::AlignVCenter);
+    header->addSpacing(buttonsGap);
+
+    auto *buttons = new QHBoxLayout();
+    buttons->setSpacing(buttonSpacing);
+    editButton_ = makeButton(ButtonKind::filled, QStringLiteral("Edit"), editGlyph, this, editGlyphSize);
+    connect(editButton_, &QPushButton::clicked, this, [this] {
+        if (onEdit_)
+            onEdit_();
+    });
+    buttons->addWidget(editButton_);
+    addActionButton(buttons, duplicateGlyph, false, QStringLiteral("Duplicate"), QStringLiteral("Duplicate as custom"),
+                    false, &LayerPreviewPane::duplicate);
+    addActionButton(buttons, setActiveGlyph, false, QStringLiteral("Set active"), QStringLiteral("Set active on phone"),
+                    false, &LayerPreviewPane::setActive);
+    showButton_ = addActionButton(buttons, showGlyph, false, QStringLiteral("Show"), QStringLiteral("Show on phone"),
+                                  false, &LayerPreviewPane::showOnPhone);
+    hideButton_ = addActionButton(buttons, hideGlyph, false, QStringLiteral("Hide"), QStringLiteral("Hide on phone"),
+                                  false, &LayerPreviewPane::hideOnPhone);
+    revertButton_ = addActionButton(buttons, revertGlyph, true, QStringLiteral("Revert"),
+                                    QStringLiteral("Revert to default"), true, &LayerPreviewPane::confirmDelete);
+    deleteButton_ = addActionButton(buttons, deleteGlyph, false, QStringLiteral("Delete"), QStringLiteral("Delete"),
+                                    true, &LayerPreviewPane::confirmDelete);
+    header->addLayout(buttons);
+    header->setAlignment(buttons, Qt::AlignVCenter);
+
+    // The body: waiting for the first result, the error with "Retry", or the grid.
+    auto *waitingLayout = new QVBoxLayout(waiting_);
+    waitingLayout->addWidget(new CircularProgressIndicator(waiting_), 0, Qt::AlignCenter);
+
+    auto *glyph = new GlyphLabel(errorGlyph, errorGlyphSize, withOpacity(colors::white, errorGlyphOpacity), failure_);
+    errorText_->setObjectName(QStringLiteral("errorText"));
+    errorText_->setTextFormat(Qt::PlainText);
+    errorText_->setWordWrap(true);
+    errorText_->setAlignment(Qt::AlignCenter);
+    QPushButton *retry = makeButton(ButtonKind::outlined, QStringLiteral("Retry"), retryGlyph, failure_,
+                                    retryGlyphSize);
+    connect(retry, &QPushButton::clicked, this, &LayerPreviewPane::load);
+    auto *failureLayout = new QVBoxLayout(failure_);
+    failureLayout->setSpacing(0);
+    failureLayout->addStretch(1);
+    failureLayout->addWidget(glyph, 0, Qt::AlignHCenter);
+    failureLayout->addSpacing(errorTextGap);
+    failureLayout->addWidget(errorText_);
+    failureLayout->addSpacing(retryGap);
+    failureLayout->addWidget(retry, 0, Qt::AlignHCenter);
+    failureLayout->addStretch(1);
+
+    grid_->setObjectName(QStringLiteral("gridPreview"));
+    body_->addWidget(waiting_);
+    body_->addWidget(failure_);
+    body_->addWidget(grid_);
+    body_->setCurrentWidget(waiting_);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(header);
+    layout->addWidget(makeDivider(this));
+    layout->addWidget(body_, 1);
+
+    build();
+    load();
+}
+
+QPushButton *LayerPreviewPane::addActionButton(QBoxLayout *row, std::int64_t glyph, bool mirrored,
+                                               const QString &label, const QString &tooltip, bool destructive,
+                                               void (LayerPreviewPane::*pressed)())
+{
+    QPushButton *button = makeButton(ButtonKind::outlined, label, std::nullopt, this);
+    const QRgb content = destructive ? colors::danger : plainButtonContent;
+    button->setIcon(glyphIcon(materialIcon(glyph, mirrored), content));
+    button->setIconSize(QSize(actionGlyphSize, actionGlyphSize));
+    button->setToolTip(tooltip);
+    button->setAccessibleName(label);
+    connect(button, &QPushButton::clicked, this, pressed);
+    row->addWidget(button);
+    Action action{button, label, destructive, 0};
+    styleAction(action, true);
+    action.fullWidth = button->sizeHint().width();
+    actions_.push_back(action);
+    return button;
+}
+
+void LayerPreviewPane::styleAction(const Action &action, bool labelled)
+{
+    QString sheet;
+    if (action.destructive)
+        sheet += QStringLiteral("color: #%1;").arg(colors::danger & 0xFFFFFFu, 6, 16, QLatin1Char('0'));
+    // Without its label the button is a round one around its glyph (the style's width is that of the contents,
+    // inside the outline).
+    if (!labelled)
+        sheet += QStringLiteral("padding: 0px; min-width: %1px;").arg(compactActionSize - 2 * outlineWidth);
+    action.button->setStyleSheet(sheet.isEmpty() ? QString() : QStringLiteral("QPushButton { %1 }").arg(sheet));
+    action.button->setText(labelled ? action.label : QString());
+}
+
+void LayerPreviewPane::setConfiguration(LayerSummary layer, int reloadToken, std::function<void()> onEdit,
+                                        std::function<void()> onRefresh, std::function<void()> onCleared)
+{
+    const bool refetch = layer.id != layer_.id || reloadToken != reloadToken_;
+    layer_ = std::move(layer);
+    reloadToken_ = reloadToken;
+    onEdit_ = std::move(onEdit);
+    onRefresh_ = std::move(onRefresh);
+    onCleared_ = std::move(onCleared);
+    build();
+    if (refetch)
+        load();
+}
+
+void LayerPreviewPane::build()
+{
+    name_->setText(layer_.displayName);
+    kind_->setText(layerKindLabel(layer_)
+                   + (layer_.hidden ? QStringLiteral(" \u00B7 hidden on phone") : QString()));
+    showButton_->setVisible(layer_.hidden);
+    hideButton_->setVisible(!layer_.hidden);
+    revertButton_->setVisible(layerKind(layer_) == LayerKind::modifiedPreset);
+    deleteButton_->setVisible(layerKind(layer_) == LayerKind::custom);
+    fitActions();
+}
+
+void LayerPreviewPane::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitActions();
+}
+
+void LayerPreviewPane::fitActions()
+{
+    int needed = editButton_->sizeHint().width();
+    for (const Action &action : actions_) {
+        if (!action.button->isHidden())
+            needed += buttonSpacing + action.fullWidth;
+    }
+    const bool labelled = headerLeft + leastTitleWidth + buttonsGap + needed + headerRight <= width();
+    if (labelled == actionsLabelled_)
+        return;
+    actionsLabelled_ = labelled;
+    for (const Action &action : actions_)
+        styleAction(action, labelled);
+}
+
+void LayerPreviewPane::load()
+{
+    fetch(++fetches_, layer_.id);
+}
+
+QCoro::Task<> LayerPreviewPane::fetch(quint64 request, QString id)
+{
+    const QPointer<LayerPreviewPane> self(this);
+    // The frame holds the server, so that the request may finish after the pane and the container are gone.
+    const std::shared_ptr<LinkServer> server = ref_.read(linkServerProvider);
+    AsyncValue<LayerDefinition> result;
+    try {
+        auto layer = server->getLayer(std::move(id));
+        result = AsyncValue<LayerDefinition>::fromData(co_await std::move(layer));
+    } catch (...) {
+        result = AsyncValue<LayerDefinition>::fromError(std::current_exception());
+    }
+    if (self && request == fetches_)
+        showResult(result);
+}
+
+void LayerPreviewPane::showResult(const AsyncValue<LayerDefinition> &result)
+{
+    if (result.hasError()) {
+        errorText_->setText(result.errorText());
+        body_->setCurrentWidget(failure_);
+    } else {
+        grid_->setDefinition(result.value());
+        body_->setCurrentWidget(grid_);
+    }
+}
+
+LayersController &LayerPreviewPane::layers() const
+{
+    return ref_.read(layersProvider.notifier);
+}
+
+void LayerPreviewPane::duplicate()
+{
+    runDetached(thenRun(layers().duplicateAsCustom(layer_.id), onRefresh_), "duplicating a layer");
+}
+
+void LayerPreviewPane::setActive()
+{
+    runDetached(thenRun(layers().setActive(layer_.id), {}), "setting the active layer");
+}
+
+void LayerPreviewPane::showOnPhone()
+{
+    runDetached(thenRun(layers().setHidden(layer_.id, false), onRefresh_), "showing a layer");
+}
+
+void LayerPreviewPane::hideOnPhone()
+{
+    runDetached(thenRun(layers().setHidden(layer_.id, true), onRefresh_), "hiding a layer");
+}
+
+void LayerPreviewPane::confirmDelete()
+{
+    const bool revert = layerKind(layer_) == LayerKind::modifiedPreset;
+    const QString quoted = QLatin1Char('"') + layer_.displayName + QLatin1Char('"');
+
+    // The question belongs to the window, not to this pane: a refresh (say, the answer to an earlier "Show")
+    // may replace the pane while the question is open, and the question stays until it is answered.
+    auto *dialog = new ModalDialog(window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setTitle(revert ? QStringLiteral("Revert ") + quoted + QStringLiteral(" to default?")
+                            : QStringLiteral("Delete ") + quoted + QStringLiteral("?"));
+    auto *message = new TextLabel(revert ? QStringLiteral("Your modifications are removed; the preset returns to "
+                                                          "its default layout.")
+                                         : QStringLiteral("This removes the layer from the phone."),
+                                  studioFont(TextRole::bodyMedium), darkScheme.onSurfaceVariant);
+    message->setTextFormat(Qt::PlainText);
+    dialog->setContent(message);
+    connect(dialog->addAction(ButtonKind::text, QStringLiteral("Cancel")), &QPushButton::clicked, dialog,
+            &QDialog::reject);
+    connect(dialog->addAction(ButtonKind::filled, revert ? QStringLiteral("Revert") : QStringLiteral("Delete")),
+            &QPushButton::clicked, dialog, &QDialog::accept);
+    // Only the confirming button goes on; Cancel, Escape and a press outside end the dialog with nothing sent.
+    // The answer takes what it needs along, so that it never reaches back into a pane that may be gone by then.
+    connect(dialog, &QDialog::accepted, dialog,
+            [layers = layers().shared_from_this(), id = layer_.id, onCleared = onCleared_] {
+                runDetached(thenRun(layers->deleteLayer(id), onCleared), "deleting a layer");
+            });
+    dialog->open();
+}
+
+} // namespace vorlane

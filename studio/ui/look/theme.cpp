@@ -1,0 +1,340 @@
+#include "studio/ui/look/theme.h"
+
+#include "studio/ui/look/studio_style.h"
+#include "studio/ui/look/ui_icon.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QFrame>
+#include <QPushButton>
+#include <QStyle>
+
+#include <utility>
+#include <vector>
+
+namespace vorlane {
+
+namespace {
+
+constexpr double disabledContainerOpacity = 0.12;
+
+// The colour seen when top is laid at opacity over an opaque base.
+QRgb overlay(QRgb base, QRgb top, double opacity)
+{
+    const auto mix = [opacity](int under, int over) { return qRound(under + (over - under) * opacity); };
+    return qRgba(mix(qRed(base), qRed(top)), mix(qGreen(base), qGreen(top)), mix(qBlue(base), qBlue(top)),
+                 qAlpha(base));
+}
+
+QString css(QRgb color)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(qRed(color))
+        .arg(qGreen(color))
+        .arg(qBlue(color))
+        .arg(qAlpha(color));
+}
+
+// The sheet names its colours {{like this}}; they are filled in from the scheme below.
+constexpr auto styleSheetTemplate = R"(
+QToolTip {
+    color: {{tooltipText}};
+    background-color: {{tooltipBackground}};
+    border: none;
+    border-radius: 4px;
+    padding: 4px 8px;
+    font-size: 12px;
+}
+
+QPushButton[buttonKind="filled"] {
+    color: {{onPrimary}};
+    background-color: {{primary}};
+    border: none;
+    border-radius: 20px;
+    min-height: 40px;
+    padding: 0px 24px;
+    font-weight: 500;
+}
+QPushButton[buttonKind="filled"]:hover { background-color: {{filledHover}}; }
+QPushButton[buttonKind="filled"]:pressed { background-color: {{filledPressed}}; }
+QPushButton[buttonKind="filled"]:disabled {
+    color: {{disabledContent}};
+    background-color: {{disabledContainer}};
+}
+
+QPushButton[buttonKind="outlined"] {
+    color: {{primary}};
+    background-color: transparent;
+    border: 1px solid {{outline}};
+    border-radius: 20px;
+    min-height: 38px;
+    padding: 0px 23px;
+    font-weight: 500;
+}
+QPushButton[buttonKind="outlined"]:hover { background-color: {{primaryHover}}; }
+QPushButton[buttonKind="outlined"]:pressed { background-color: {{primaryPressed}}; }
+QPushButton[buttonKind="outlined"]:disabled {
+    color: {{disabledContent}};
+    border-color: {{disabledContainer}};
+}
+
+QPushButton[buttonKind="text"] {
+    color: {{primary}};
+    background-color: transparent;
+    border: none;
+    border-radius: 20px;
+    min-height: 40px;
+    padding: 0px 12px;
+    font-weight: 500;
+}
+QPushButton[buttonKind="text"]:hover { background-color: {{primaryHover}}; }
+QPushButton[buttonKind="text"]:pressed { background-color: {{primaryPressed}}; }
+QPushButton[buttonKind="text"]:disabled { color: {{disabledContent}}; }
+
+QToolButton {
+    color: {{onSurfaceVariant}};
+    background-color: transparent;
+    border: none;
+    border-radius: 8px;
+    padding: 4px;
+}
+QToolButton:hover { background-color: {{onSurfaceHover}}; }
+QToolButton:pressed { background-color: {{onSurfacePressed}}; }
+
+QLineEdit, QPlainTextEdit, QTextEdit {
+    color: {{onSurface}};
+    background-color: transparent;
+    border: none;
+    border-bottom: 1px solid {{onSurfaceVariant}};
+    padding: 6px 0px 5px 0px;
+    selection-color: {{onPrimary}};
+    selection-background-color: {{primary}};
+}
+QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus {
+    border-bottom: 2px solid {{primary}};
+    padding-bottom: 4px;
+}
+QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled {
+    color: {{disabledContent}};
+    border-bottom-color: {{disabledContainer}};
+}
+
+QComboBox {
+    color: {{onSurface}};
+    background-color: transparent;
+    border: none;
+    border-bottom: 1px solid {{onSurfaceVariant}};
+    padding: 6px 0px 5px 0px;
+}
+QComboBox:focus {
+    border-bottom: 2px solid {{primary}};
+    padding-bottom: 4px;
+}
+QComboBox:disabled { color: {{disabledContent}}; }
+QComboBox QAbstractItemView {
+    color: {{onSurface}};
+    background-color: {{surfaceContainer}};
+    border: none;
+    outline: 0px;
+    selection-color: {{onSurface}};
+    selection-background-color: {{onSurfacePressed}};
+}
+/* A key list opens below its field as a short list that scrolls; the style's own popup would show all of its
+   names at once, as tall as the screen. */
+vorlane--KeyNameComboBox { combobox-popup: 0; }
+vorlane--KeyNameComboBox QAbstractItemView::item {
+    min-height: 24px;
+    padding: 0px 8px;
+}
+
+QSlider { min-height: 24px; }
+QSlider::groove:horizontal {
+    height: 4px;
+    border-radius: 2px;
+    background-color: {{secondaryContainer}};
+}
+QSlider::sub-page:horizontal {
+    height: 4px;
+    border-radius: 2px;
+    background-color: {{primary}};
+}
+QSlider::add-page:horizontal {
+    height: 4px;
+    border-radius: 2px;
+    background-color: {{secondaryContainer}};
+}
+QSlider::handle:horizontal {
+    width: 20px;
+    height: 20px;
+    margin: -8px 0px;
+    border-radius: 10px;
+    background-color: {{primary}};
+}
+QSlider::sub-page:horizontal:disabled, QSlider::handle:horizontal:disabled {
+    background-color: {{disabledContent}};
+}
+
+/* A see-through scroll area (setSeeThrough): the area, its viewport and its content, but not its scroll bars, which
+   the studio style draws. */
+QAbstractScrollArea[seeThrough="true"],
+QAbstractScrollArea[seeThrough="true"] > #qt_scrollarea_viewport,
+QAbstractScrollArea[seeThrough="true"] > #qt_scrollarea_viewport > QWidget {
+    background: transparent;
+}
+
+QFrame[card="true"] {
+    background-color: {{surfaceContainerLow}};
+    border-radius: 12px;
+}
+)";
+
+std::vector<std::pair<QString, QRgb>> sheetColors()
+{
+    const ColorScheme &s = darkScheme;
+    return {
+        {QStringLiteral("primary"), s.primary},
+        {QStringLiteral("onPrimary"), s.onPrimary},
+        {QStringLiteral("onSurface"), s.onSurface},
+        {QStringLiteral("onSurfaceVariant"), s.onSurfaceVariant},
+        {QStringLiteral("outline"), s.outline},
+        {QStringLiteral("secondaryContainer"), s.secondaryContainer},
+        {QStringLiteral("surfaceContainer"), s.surfaceContainer},
+        {QStringLiteral("surfaceContainerLow"), s.surfaceContainerLow},
+        {QStringLiteral("filledHover"), overlay(s.primary, s.onPrimary, hoverStateOpacity)},
+        {QStringLiteral("filledPressed"), overlay(s.primary, s.onPrimary, pressedStateOpacity)},
+        {QStringLiteral("primaryHover"), withOpacity(s.primary, hoverStateOpacity)},
+        {QStringLiteral("primaryPressed"), withOpacity(s.primary, pressedStateOpacity)},
+        {QStringLiteral("onSurfaceHover"), withOpacity(s.onSurface, hoverStateOpacity)},
+        {QStringLiteral("onSurfacePressed"), withOpacity(s.onSurface, pressedStateOpacity)},
+        {QStringLiteral("disabledContent"), withOpacity(s.onSurface, disabledContentOpacity)},
+        {QStringLiteral("disabledContainer"), withOpacity(s.onSurface, disabledContainerOpacity)},
+        {QStringLiteral("tooltipBackground"), withOpacity(colors::white, 0.9)},
+        {QStringLiteral("tooltipText"), colors::black},
+    };
+}
+
+} // namespace
+
+QPalette studioPalette()
+{
+    const ColorScheme &s = darkScheme;
+    QPalette palette;
+    const auto set = [&palette](QPalette::ColorRole role, QRgb color) {
+        palette.setColor(QPalette::All, role, argbColor(color));
+    };
+    set(QPalette::Window, colors::contentBackground);
+    set(QPalette::WindowText, s.onSurface);
+    set(QPalette::Base, s.surfaceContainer);
+    set(QPalette::AlternateBase, s.surfaceContainerHigh);
+    set(QPalette::Text, s.onSurface);
+    set(QPalette::PlaceholderText, s.onSurfaceVariant);
+    set(QPalette::Button, s.surfaceContainerHigh);
+    set(QPalette::ButtonText, s.onSurface);
+    set(QPalette::BrightText, colors::white);
+    set(QPalette::Highlight, s.primary);
+    set(QPalette::HighlightedText, s.onPrimary);
+    set(QPalette::Link, s.primary);
+    set(QPalette::LinkVisited, s.primary);
+    set(QPalette::ToolTipBase, withOpacity(colors::white, 0.9));
+    set(QPalette::ToolTipText, colors::black);
+    set(QPalette::Light, s.surfaceBright);
+    set(QPalette::Midlight, s.surfaceContainerHighest);
+    set(QPalette::Mid, s.outlineVariant);
+    set(QPalette::Dark, s.surfaceContainerLowest);
+    set(QPalette::Shadow, s.shadow);
+
+    const QColor disabled = argbColor(withOpacity(s.onSurface, disabledContentOpacity));
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::PlaceholderText})
+        palette.setColor(QPalette::Disabled, role, disabled);
+    return palette;
+}
+
+QString studioStyleSheet()
+{
+    QString sheet = QString::fromLatin1(styleSheetTemplate);
+    for (const auto &[name, color] : sheetColors())
+        sheet.replace(QStringLiteral("{{%1}}").arg(name), css(color));
+    return sheet;
+}
+
+QFont studioFont(qreal pixelSize, QFont::Weight weight, qreal letterSpacing)
+{
+    QFont font; // the application's default family
+    font.setPixelSize(std::max(1, qRound(pixelSize)));
+    font.setWeight(weight);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    return font;
+}
+
+QFont studioFont(TextRole role)
+{
+    switch (role) {
+    case TextRole::headlineSmall:
+        return studioFont(24);
+    case TextRole::titleLarge:
+        return studioFont(22);
+    case TextRole::titleMedium:
+        return studioFont(16, QFont::Medium, 0.15);
+    case TextRole::bodyLarge:
+        return studioFont(16, QFont::Normal, 0.5);
+    case TextRole::bodyMedium:
+        return studioFont(14, QFont::Normal, 0.25);
+    case TextRole::bodySmall:
+        return studioFont(12, QFont::Normal, 0.4);
+    case TextRole::labelLarge:
+        return studioFont(14, QFont::Medium, 0.1);
+    }
+    return studioFont(14);
+}
+
+void applyStudioTheme(QApplication &app)
+{
+    iconFontFamily(); // registers the icon font before anything draws a glyph
+    app.setStyle(new StudioStyle());
+    app.setPalette(studioPalette());
+    app.setFont(studioFont(TextRole::bodyMedium));
+    app.setStyleSheet(studioStyleSheet());
+}
+
+void setButtonKind(QAbstractButton *button, ButtonKind kind)
+{
+    static constexpr const char *names[] = {"filled", "outlined", "text"};
+    button->setProperty("buttonKind", QString::fromLatin1(names[static_cast<int>(kind)]));
+    button->setCursor(Qt::PointingHandCursor);
+    // Property selectors of the style sheet are matched when a widget is polished.
+    button->style()->unpolish(button);
+    button->style()->polish(button);
+}
+
+QPushButton *makeButton(ButtonKind kind, const QString &text, std::optional<std::int64_t> glyph, QWidget *parent,
+                        int glyphSize)
+{
+    auto *button = new QPushButton(text, parent);
+    setButtonKind(button, kind);
+    if (glyph) {
+        const QRgb content = kind == ButtonKind::filled ? filledButtonContent : plainButtonContent;
+        button->setIcon(glyphIcon(materialIcon(*glyph), content));
+        button->setIconSize(QSize(glyphSize, glyphSize));
+    }
+    return button;
+}
+
+void setSeeThrough(QAbstractScrollArea *area)
+{
+    area->setProperty("seeThrough", true);
+}
+
+QFrame *makeDivider(QWidget *parent, QRgb color)
+{
+    auto *divider = new QFrame(parent);
+    divider->setFixedHeight(1);
+    divider->setFrameShape(QFrame::NoFrame);
+    divider->setAutoFillBackground(true);
+    QPalette palette = divider->palette();
+    palette.setColor(QPalette::Window, argbColor(color));
+    divider->setPalette(palette);
+    return divider;
+}
+
+} // namespace vorlane

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "studio/ui/look/theme.h"
+
+#include <QDialog>
+#include <QPixmap>
+
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace vorlane {
+
+// The studio's modal dialog: a rounded card with a title, a content widget and a row of action buttons,
+// centred over a dimmed copy of the window it belongs to. A press on the dimmed area or Escape closes it with
+// no answer (rejected). Subclasses and callers finish it with done(), accept() or reject().
+class ModalDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit ModalDialog(QWidget *parent = nullptr);
+
+    void setTitle(const QString &title);
+    QString title() const;
+    // Puts content under the title; the dialog takes ownership.
+    void setContent(QWidget *content);
+    // Appends a button to the action row (right-aligned, in the order added). Enter in a text field of the
+    // content never presses it.
+    QPushButton *addAction(ButtonKind kind, const QString &text);
+
+    // The card, in the dialog's coordinates; a press outside it dismisses the dialog.
+    QRect cardGeometry() const;
+
+    void setVisible(bool visible) override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void coverHostWindow();
+
+    QWidget *card;
+    // The host window as it looked when the dialog opened, drawn under the scrim so that the dialog does not
+    // depend on the window system blending translucent windows.
+    QPixmap backdrop;
+    QPoint backdropOffset;
+    QLabel *titleLabel;
+    QVBoxLayout *contentLayout;
+    QHBoxLayout *actionLayout;
+};
+
+} // namespace vorlane

@@ -1,0 +1,660 @@
+// The editor as a page on a navigator, against the fake phone: the push and its confirmation, the name, the grid
+// size, and the canvas and side panel driven with the mouse and with drag events as the window system sends them.
+#include "studio/ui/editor/editor_screen.h"
+
+#include "studio/ui/editor/editor_canvas.h"
+#include "studio/ui/editor/inspector/key_editor_panel.h"
+#include "studio/ui/editor/palette_entry.h"
+#include "studio/ui/editor/widget_palette.h"
+#include "studio/ui/look/studio_colors.h"
+#include "studio/ui/models/editor_drag_data.h"
+#include "studio/ui/widgets/modal_dialog.h"
+#include "studio/ui/widgets/page_navigator.h"
+#include "studio/ui/widgets/slider_value_bubble.h"
+#include "studio/ui/widgets/snack_bar.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/screen_harness.h"
+#include "tests/ui/ui_test_support.h"
+#include "tests/ui/widget_driving.h"
+
+#include <QDateTime>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFrame>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+#include <QToolTip>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vorlane {
+namespace {
+
+using test::runFor;
+using test::runUntil;
+using namespace std::chrono_literals;
+
+SmartKey keyAt(std::string label, int col, int row)
+{
+    SmartKey key;
+    key.label = std::move(label);
+    key.col = col;
+    key.row = row;
+    return key;
+}
+
+LayerDefinition layerOf(std::string id, std::string name, int cols, int rows, std::vector<SmartKey> keys = {})
+{
+    return LayerDefinition{.schemaVersion = 2,
+                           .id = std::move(id),
+                           .displayName = std::move(name),
+                           .columns = cols,
+                           .rows = rows,
+                           .keys = std::move(keys)};
+}
+
+QCoro::Task<> pushAndWatch(PageNavigator &navigator, QWidget *page, std::shared_ptr<bool> closed)
+{
+    co_await navigator.push(page);
+    *closed = true;
+}
+
+class EditorScreenTest : public ::testing::Test {
+protected:
+    void open(std::optional<LayerDefinition> layer = std::nullopt)
+    {
+        navigator = &harness.setScreen([](QWidget *parent) { return new PageNavigator(new QWidget, parent); });
+        harness.view().show();
+        editor = new EditorScreen(std::move(layer));
+        pushAndWatch(*navigator, editor, closed);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&harness.view()));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(harness.linkPhone());
+    }
+
+    QPushButton *pushButton() const { return editor->findChild<QPushButton *>(QStringLiteral("pushToPhone")); }
+    QLineEdit *nameField() const { return editor->findChild<QLineEdit *>(QStringLiteral("layerName")); }
+    EditorCanvas *canvas() const { return editor->findChild<EditorCanvas *>(); }
+    WidgetPalette *palette() const { return editor->findChild<WidgetPalette *>(); }
+    KeyEditorPanel *inspector() const { return editor->findChild<KeyEditorPanel *>(); }
+    ModalDialog *dialog() const { return editor->findChild<ModalDialog *>(QStringLiteral("replaceDialog")); }
+
+    PaletteEntry *entry(const QString &label) const
+    {
+        for (PaletteEntry *e : palette()->entries()) {
+            if (e->text() == label)
+                return e;
+        }
+        return nullptr;
+    }
+
+    QPushButton *button(QWidget *in, const QString &text) const
+    {
+        for (QPushButton *b : in->findChildren<QPushButton *>()) {
+            if (b->text() == text)
+                return b;
+        }
+        return nullptr;
+    }
+
+    // Layer commands the phone received (the link's own lines left out).
+    std::vector<QString> layerCommands() { return harness.phone().commands(); }
+
+    QJsonObject lastRequest(const QString &command)
+    {
+        const auto &requests = harness.phone().requests();
+        for (auto r = requests.rbegin(); r != requests.rend(); ++r) {
+            if (r->value(QStringLiteral("cmd")).toString() == command)
+                return *r;
+        }
+        return {};
+    }
+
+    // Runs the deletions that widgets left for the event loop (a replaced inspector, a closed page).
+    static void flushDeletions() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    void clickCell(int col, int row)
+    {
+        QTest::mouseClick(canvas(), Qt::LeftButton, {}, cellCentre(col, row));
+        flushDeletions();
+    }
+
+    void clickPush()
+    {
+        QTest::mouseClick(pushButton(), Qt::LeftButton);
+    }
+
+    // The centre of a cell of the grid, in the canvas.
+    QPoint cellCentre(int col, int row) const
+    {
+        const GridGeometry grid = canvas()->grid();
+        return (grid.area(col, row).center() + canvas()->gridRect().topLeft()).toPoint();
+    }
+
+    test::ScreenHarness harness;
+    PageNavigator *navigator = nullptr;
+    QPointer<EditorScreen> editor;
+    std::shared_ptr<bool> closed = std::make_shared<bool>(false);
+};
+
+TEST_F(EditorScreenTest, ANewLayerIsPushedWithoutAQuestionAndBecomesActive)
+{
+    open();
+    EXPECT_EQ(nameField()->text(), QStringLiteral("My Layer"));
+    EXPECT_EQ(editor->state().rows, 2);
+    EXPECT_EQ(editor->state().cols, 2);
+    EXPECT_TRUE(canvas()->placed().empty());
+    EXPECT_TRUE(palette()->isVisible());
+
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    clickPush();
+    EXPECT_EQ(pushButton()->text(), QStringLiteral("Pushing…"));
+    EXPECT_FALSE(pushButton()->isEnabled());
+    EXPECT_FALSE(dialog()) << "a new layer replaces nothing";
+    ASSERT_TRUE(runUntil([&] { return *closed; })) << "the page closes after the push";
+    const qint64 after = QDateTime::currentMSecsSinceEpoch();
+
+    ASSERT_EQ(layerCommands(), (std::vector<QString>{QStringLiteral("putLayer"), QStringLiteral("setActiveLayer")}));
+    const QRegularExpression putLine(
+        QString::fromUtf8(R"re(^\{"cmd":"putLayer","definition":\{"schemaVersion":2,"id":"(custom_(\d+))",)re"
+                          R"re("displayName":"My Layer","columns":2,"rows":2,"keys":\[\]\}\}$)re"));
+    const QRegularExpressionMatch id = putLine.match(QString::fromUtf8(harness.phone().requestLines()[0]));
+    ASSERT_TRUE(id.hasMatch()) << harness.phone().requestLines()[0].toStdString();
+    EXPECT_GE(id.captured(2).toLongLong(), before);
+    EXPECT_LE(id.captured(2).toLongLong(), after);
+    EXPECT_EQ(harness.phone().requestLines()[1],
+              QStringLiteral(R"({"cmd":"setActiveLayer","id":"%1"})").arg(id.captured(1)).toUtf8());
+}
+
+TEST_F(EditorScreenTest, ABlankNameSendsNothingAndAPaddedOneIsPushedTrimmed)
+{
+    open();
+    for (const QString &blank : {QString(), QStringLiteral("   ")}) {
+        nameField()->setText(blank);
+        clickPush();
+        runFor(100ms);
+        EXPECT_TRUE(layerCommands().empty()) << "name \"" << blank.toStdString() << "\"";
+        EXPECT_TRUE(pushButton()->isEnabled());
+        EXPECT_EQ(navigator->top(), editor.data());
+    }
+    nameField()->setText(QStringLiteral("  Desk  "));
+    clickPush();
+    ASSERT_TRUE(runUntil([&] { return *closed; }));
+    EXPECT_EQ(lastRequest(QStringLiteral("putLayer"))[QStringLiteral("definition")][QStringLiteral("displayName")],
+              QStringLiteral("Desk"));
+}
+
+// "Pushing…" is narrower than "Push to phone": the button keeps its width, so the name field beside it and the
+// field's glyph stay where they were.
+TEST_F(EditorScreenTest, TheNameFieldStaysPutWhileAPushRuns)
+{
+    harness.layers().ignore(QStringLiteral("putLayer"));
+    open();
+    QWidget *bar = nameField()->parentWidget();
+    auto *glyph = nameField()->findChild<QToolButton *>();
+    ASSERT_TRUE(glyph);
+    const QRect field = nameField()->geometry();
+    const QRect glyphBox(glyph->mapTo(bar, QPoint(0, 0)), glyph->size());
+    const QImage idle = bar->grab().toImage();
+
+    clickPush();
+    ASSERT_EQ(pushButton()->text(), QStringLiteral("Pushing…"));
+    bar->layout()->activate();
+    QCoreApplication::processEvents();
+    const QImage pushing = bar->grab().toImage();
+    test::saveForReview(idle, QStringLiteral("editor-app-bar-idle"));
+    test::saveForReview(pushing, QStringLiteral("editor-app-bar-pushing"));
+
+    EXPECT_EQ(nameField()->x(), field.x());
+    EXPECT_EQ(nameField()->width(), field.width());
+    EXPECT_EQ(glyph->mapTo(bar, QPoint(0, 0)).x(), glyphBox.x());
+    EXPECT_TRUE(pushing.copy(glyphBox) == idle.copy(glyphBox)) << "the glyph is drawn where it was";
+}
+
+TEST_F(EditorScreenTest, TheNameTakesAtMostTwentyCharacters)
+{
+    open(layerOf("custom_1", "A name the phone gave, longer than twenty", 2, 2));
+    EXPECT_EQ(nameField()->text(), QStringLiteral("A name the phone gave, longer than twenty"))
+        << "a long name the layer came with is kept until it is edited";
+    // It may shrink but not grow: a character typed into it is refused, and nothing of the name is lost.
+    nameField()->setCursorPosition(0);
+    QTest::keyClicks(nameField(), QStringLiteral("Z"));
+    EXPECT_EQ(nameField()->text(), QStringLiteral("A name the phone gave, longer than twenty"));
+    nameField()->end(false);
+    QTest::keyClick(nameField(), Qt::Key_Backspace);
+    EXPECT_EQ(nameField()->text(), QStringLiteral("A name the phone gave, longer than twent"));
+
+    nameField()->clear();
+    QTest::keyClicks(nameField(), QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
+    EXPECT_EQ(nameField()->text(), QStringLiteral("abcdefghijklmnopqrst"));
+    nameField()->setCursorPosition(5);
+    QTest::keyClicks(nameField(), QStringLiteral("XY"));
+    EXPECT_EQ(nameField()->text(), QStringLiteral("abcdefghijklmnopqrst")) << "a full name refuses more";
+    EXPECT_EQ(nameField()->cursorPosition(), 5);
+
+    // Characters as the user sees them: a flag is one character though it takes four UTF-16 units.
+    nameField()->clear();
+    const QString flag = QStringLiteral("\U0001F1E9\U0001F1EA");
+    QTest::keyClicks(nameField(), QString(19, QLatin1Char('a')));
+    nameField()->insert(flag);
+    EXPECT_EQ(nameField()->text(), QString(19, QLatin1Char('a')) + flag);
+}
+
+struct ReplaceCase {
+    const char *name;
+    const char *id;
+    const char *title;
+    const char *body;
+};
+
+class ReplaceWordingTest : public EditorScreenTest, public ::testing::WithParamInterface<ReplaceCase> {};
+
+TEST_P(ReplaceWordingTest, AsksWithTheNameTheLayerHadAndPushesOnlyOnReplace)
+{
+    const ReplaceCase &c = GetParam();
+    open(layerOf(c.id, "Desk", 2, 2, {keyAt("A", 0, 0)}));
+    nameField()->setText(QStringLiteral("Renamed"));
+
+    clickPush();
+    ASSERT_TRUE(runUntil([&] { return dialog() && dialog()->isVisible(); }));
+    EXPECT_EQ(dialog()->title(), QString::fromUtf8(c.title));
+    bool bodyShown = false;
+    for (QLabel *label : dialog()->findChildren<QLabel *>())
+        bodyShown = bodyShown || label->text() == QString::fromUtf8(c.body);
+    EXPECT_TRUE(bodyShown) << c.body;
+    EXPECT_TRUE(pushButton()->isEnabled()) << "the push starts only after the answer";
+
+    QTest::mouseClick(button(dialog(), QStringLiteral("Cancel")), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return !dialog(); }));
+    runFor(100ms);
+    EXPECT_TRUE(layerCommands().empty());
+    EXPECT_EQ(navigator->top(), editor.data());
+
+    // Dismissed by a press outside the card: no answer, nothing sent.
+    clickPush();
+    ASSERT_TRUE(runUntil([&] { return dialog() && dialog()->isVisible(); }));
+    QTest::mousePress(dialog(), Qt::LeftButton, {}, QPoint(2, 2));
+    ASSERT_TRUE(runUntil([&] { return !dialog(); }));
+    runFor(100ms);
+    EXPECT_TRUE(layerCommands().empty());
+
+    clickPush();
+    ASSERT_TRUE(runUntil([&] { return dialog() && dialog()->isVisible(); }));
+    QTest::mouseClick(button(dialog(), QStringLiteral("Replace")), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return *closed; }));
+    const QJsonObject definition = lastRequest(QStringLiteral("putLayer"))[QStringLiteral("definition")].toObject();
+    EXPECT_EQ(definition[QStringLiteral("id")], QString::fromUtf8(c.id)) << "an existing layer keeps its identity";
+    EXPECT_EQ(definition[QStringLiteral("displayName")], QStringLiteral("Renamed"));
+    EXPECT_EQ(lastRequest(QStringLiteral("setActiveLayer"))[QStringLiteral("id")], QString::fromUtf8(c.id));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wordings, ReplaceWordingTest,
+    ::testing::Values(
+        ReplaceCase{"CustomLayer", "custom_1700000000000", "Replace layer on phone?",
+                    "This replaces \"Desk\" on the phone with your changes."},
+        ReplaceCase{"Preset", "media", "Replace preset on phone?",
+                    "This overwrites the built-in \"Desk\" preset on the phone with your changes. You can revert to "
+                    "the original anytime from the layer list."},
+        ReplaceCase{"CapitalisedPrefixIsAPreset", "Custom_1", "Replace preset on phone?",
+                    "This overwrites the built-in \"Desk\" preset on the phone with your changes. You can revert to "
+                    "the original anytime from the layer list."}),
+    [](const ::testing::TestParamInfo<ReplaceCase> &info) { return std::string(info.param.name); });
+
+TEST_F(EditorScreenTest, AFailingPutLeavesThePageOpenWithItsEdits)
+{
+    harness.layers().refuse(QStringLiteral("putLayer"), QStringLiteral("storage_full"));
+    open();
+    nameField()->setText(QStringLiteral("Macros"));
+    QTest::mouseClick(entry(QStringLiteral("Key")), Qt::LeftButton);
+    clickPush();
+    ASSERT_TRUE(runUntil([&] { return !layerCommands().empty() && pushButton()->isEnabled(); }));
+    runFor(100ms);
+
+    EXPECT_EQ(layerCommands(), std::vector<QString>{QStringLiteral("putLayer")}) << "no set-active after a failed put";
+    EXPECT_FALSE(*closed);
+    EXPECT_EQ(navigator->top(), editor.data());
+    EXPECT_EQ(pushButton()->text(), QStringLiteral("Push to phone"));
+    EXPECT_EQ(nameField()->text(), QStringLiteral("Macros"));
+    ASSERT_EQ(editor->state().keys.size(), 1u);
+    EXPECT_EQ(editor->state().keys[0].label, "Key");
+    EXPECT_FALSE(editor->findChild<SnackBar *>()) << "the editor shows no message";
+
+    harness.layers().answerNormally(QStringLiteral("putLayer"));
+    clickPush();
+    ASSERT_TRUE(runUntil([&] { return *closed; })) << "the edits can be pushed again";
+}
+
+TEST_F(EditorScreenTest, APageClosedDuringThePushIsLeftAlone)
+{
+    harness.layers().ignore(QStringLiteral("putLayer"));
+    open();
+    clickPush();
+    ASSERT_TRUE(runUntil([&] { return !layerCommands().empty(); }));
+    navigator->pop(editor);
+    flushDeletions();
+    ASSERT_FALSE(editor);
+    // The unanswered put fails once the phone goes; the push must not touch the page that is gone.
+    ASSERT_TRUE(harness.dropPhone());
+    runFor(100ms);
+    EXPECT_EQ(layerCommands(), std::vector<QString>{QStringLiteral("putLayer")});
+}
+
+TEST_F(EditorScreenTest, ShrinkingTheGridShowsFewerKeysButPushesThemAll)
+{
+    std::vector<SmartKey> keys;
+    for (int row = 0; row < 4; ++row) {
+        for (int col = 0; col < 4; ++col)
+            keys.push_back(keyAt(std::to_string(row * 4 + col), col, row));
+    }
+    const LayerDefinition layer = layerOf("custom_7", "Grid", 4, 4, keys);
+    open(layer);
+    EXPECT_EQ(canvas()->placed().size(), 16u);
+
+    QSlider *rows = editor->findChild<QSlider *>(QStringLiteral("rowsSlider"));
+    QSlider *cols = editor->findChild<QSlider *>(QStringLiteral("colsSlider"));
+    rows->setValue(2);
+    cols->setValue(2);
+    EXPECT_EQ(canvas()->placed().size(), 4u);
+    EXPECT_EQ(editor->state().keys.size(), 16u);
+
+    clickPush();
+    ASSERT_TRUE(runUntil([&] { return dialog() && dialog()->isVisible(); }));
+    QTest::mouseClick(button(dialog(), QStringLiteral("Replace")), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return *closed; }));
+
+    LayerDefinition expected = layer;
+    expected.columns = 2;
+    expected.rows = 2;
+    const test::PhoneLayers::Layer *stored = harness.layers().find(QStringLiteral("custom_7"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->definition.toStdString(), expected.toJson().dump());
+}
+
+TEST_F(EditorScreenTest, NewWidgetsAreWrittenWithTheirParameters)
+{
+    open();
+    editor->findChild<QSlider *>(QStringLiteral("rowsSlider"))->setValue(4);
+    QTest::mouseClick(entry(QStringLiteral("Jog dial")), Qt::LeftButton);
+    QTest::mouseClick(entry(QStringLiteral("Trackpad")), Qt::LeftButton);
+    clickPush();
+    ASSERT_TRUE(runUntil([&] { return *closed; }));
+    const QByteArray line = harness.phone().requestLines()[0];
+    EXPECT_TRUE(line.contains(R"({"type":"jogDial","colSpan":2,"rowSpan":2,"label":"Jog","subLabel":null,)"
+                              R"("action":{"type":"noop"},"backgroundColorValue":null,"labelColorValue":null,)"
+                              R"("icon":null,"params":{"left":80,"right":79,"detents":24}})"))
+        << line.toStdString();
+    EXPECT_TRUE(line.contains(R"("label":"Trackpad",)")) << line.toStdString();
+    EXPECT_TRUE(line.contains(R"("params":{"gain":2.0}})")) << "the gain is a real number: " << line.toStdString();
+}
+
+TEST_F(EditorScreenTest, TapsSelectAndClearAndThePanelFollowsTheSelection)
+{
+    open(layerOf("custom_1", "Taps", 3, 2, {keyAt("A", 0, 0), keyAt("B", 2, 1)}));
+    EXPECT_FALSE(inspector());
+
+    clickCell(2, 1);
+    EXPECT_EQ(editor->state().selectedIndex, 1);
+    QPointer<KeyEditorPanel> first = inspector();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FALSE(palette()->isVisible());
+    EXPECT_EQ(first->smartKey().label, "B");
+
+    // Another cell while one is selected: a new panel for the other index.
+    clickCell(0, 0);
+    EXPECT_EQ(editor->state().selectedIndex, 0);
+    EXPECT_FALSE(first);
+    QPointer<KeyEditorPanel> second = inspector();
+    ASSERT_TRUE(second);
+
+    // Apply keeps the panel and the selection.
+    QTest::mouseClick(button(second, QStringLiteral("Apply")), Qt::LeftButton);
+    flushDeletions();
+    EXPECT_EQ(inspector(), second.data());
+    EXPECT_EQ(editor->state().selectedIndex, 0);
+
+    // An empty slot, and the space around the grid, clear the selection.
+    clickCell(1, 1);
+    EXPECT_FALSE(editor->state().selectedIndex);
+    EXPECT_TRUE(palette()->isVisible());
+    clickCell(0, 0);
+    EXPECT_TRUE(editor->state().selectedIndex);
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(5, canvas()->height() - 5));
+    flushDeletions();
+    EXPECT_FALSE(editor->state().selectedIndex);
+
+    // Delete removes the key and brings the palette back.
+    clickCell(2, 1);
+    QTest::mouseClick(button(inspector(), QStringLiteral("Delete")), Qt::LeftButton);
+    flushDeletions();
+    EXPECT_FALSE(editor->state().selectedIndex);
+    ASSERT_EQ(editor->state().keys.size(), 1u);
+    EXPECT_EQ(editor->state().keys[0].label, "A");
+    EXPECT_FALSE(inspector());
+    EXPECT_TRUE(palette()->isVisible());
+}
+
+TEST_F(EditorScreenTest, APaletteTapSelectsTheNewWidgetAndAFullGridSaysSo)
+{
+    open(layerOf("custom_1", "Full", 2, 1, {keyAt("A", 0, 0)}));
+    QTest::mouseClick(entry(QStringLiteral("Toggle")), Qt::LeftButton);
+    EXPECT_EQ(editor->state().selectedIndex, 1);
+    ASSERT_TRUE(inspector());
+    EXPECT_EQ(inspector()->smartKey().label, "Toggle");
+    EXPECT_FALSE(editor->findChild<SnackBar *>());
+
+    QTest::mouseClick(entry(QStringLiteral("Key")), Qt::LeftButton);
+    SnackBar *bar = editor->findChild<SnackBar *>();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->message(), QStringLiteral("Grid is full — remove a key first"));
+    EXPECT_EQ(editor->state().keys.size(), 3u);
+    EXPECT_EQ(editor->state().selectedIndex, 2) << "the new key is selected, though it has no place";
+    EXPECT_EQ(canvas()->placed().size(), 2u);
+}
+
+// The side panel is one colour from top to bottom wherever no control lies: down its left inset, through the grid
+// section and then the palette, or the inspector of a selected key (dividers aside).
+TEST_F(EditorScreenTest, TheSidePanelIsOneColourUnderThePaletteAndTheInspector)
+{
+    open(layerOf("custom_1", "Panel", 2, 2, {keyAt("A", 0, 0)}));
+    const auto offColour = [&](const QString &picture) {
+        const QImage image = harness.view().grab().toImage();
+        test::saveForReview(image, picture);
+        auto *panel = editor->findChild<QWidget *>(QStringLiteral("sidePanel"));
+        const QRect area(panel->mapTo(&harness.view(), QPoint(0, 0)), panel->size());
+        const int x = area.left() + 8;
+        std::vector<QRect> dividers;
+        for (QFrame *frame : panel->findChildren<QFrame *>()) {
+            if (frame->isVisible() && frame->height() == 1)
+                dividers.emplace_back(frame->mapTo(&harness.view(), QPoint(0, 0)), frame->size());
+        }
+        std::vector<int> rows; // down from the panel's top
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const bool onDivider = std::ranges::any_of(dividers, [&](const QRect &d) { return d.contains(x, y); });
+            if (!onDivider && !test::colorNear(test::pixelAt(image, x, y), colors::sidePanel))
+                rows.push_back(y - area.top());
+        }
+        return rows;
+    };
+    const std::vector<int> underPalette = offColour(QStringLiteral("editor-side-panel-palette"));
+    EXPECT_TRUE(underPalette.empty()) << underPalette.size() << " rows from " << underPalette.front();
+    clickCell(0, 0);
+    ASSERT_TRUE(inspector());
+    const std::vector<int> underInspector = offColour(QStringLiteral("editor-side-panel-inspector"));
+    EXPECT_TRUE(underInspector.empty()) << underInspector.size() << " rows from " << underInspector.front();
+}
+
+// While a grid slider is held, its value shows over the handle in the theme's colours, not in the platform's
+// tooltip; it goes when the slider is let go.
+TEST_F(EditorScreenTest, AHeldGridSliderShowsItsValueInTheTheme)
+{
+    open();
+    QSlider *rows = editor->findChild<QSlider *>(QStringLiteral("rowsSlider"));
+    auto *bubble = editor->findChild<SliderValueBubble *>();
+    ASSERT_TRUE(bubble);
+    EXPECT_FALSE(bubble->isVisible());
+    const int y = rows->height() / 2;
+    QTest::mousePress(rows, Qt::LeftButton, {}, QPoint(rows->width() / 2, y));
+    QTest::mouseMove(rows, QPoint(rows->width() * 3 / 4, y));
+    ASSERT_TRUE(bubble->isVisible());
+    EXPECT_EQ(bubble->text(), QString::number(rows->sliderPosition()));
+    EXPECT_EQ(editor->state().rows, rows->sliderPosition());
+    EXPECT_FALSE(QToolTip::isVisible());
+
+    const QImage image = harness.view().grab().toImage();
+    auto *panel = editor->findChild<QWidget *>(QStringLiteral("sidePanel"));
+    test::saveForReview(image.copy(QRect(panel->mapTo(&harness.view(), QPoint(0, 0)), QSize(panel->width(), 140))),
+                        QStringLiteral("editor-slider-value"));
+    // The drop stands over the handle, filled with the primary colour beside its number.
+    const QPoint drop = bubble->mapTo(&harness.view(), QPoint(0, 0));
+    EXPECT_TRUE(test::colorNear(test::pixelAt(image, drop.x() + 5, drop.y() + SliderValueBubble::diameter / 2),
+                                darkScheme.primary));
+    const QPoint handle = rows->mapTo(&harness.view(), QPoint(0, 0));
+    EXPECT_LT(drop.y() + bubble->height(), handle.y() + y);
+
+    QTest::mouseRelease(rows, Qt::LeftButton, {}, QPoint(rows->width() * 3 / 4, y));
+    EXPECT_FALSE(bubble->isVisible());
+}
+
+// A drag over the canvas as the window system reports it: the pointer, and the data the drag carries.
+class DragOver {
+public:
+    DragOver(QWidget *target, const EditorDragData &data)
+        : DragOver(target, std::unique_ptr<QMimeData>(data.toMimeData()))
+    {
+    }
+
+    DragOver(QWidget *target, std::unique_ptr<QMimeData> mime)
+        : target_(target)
+        , mime_(std::move(mime))
+    {
+    }
+
+    bool moveTo(QPoint pointer, bool entering = false)
+    {
+        if (entering) {
+            QDragEnterEvent enter(pointer, actions, mime_.get(), Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(target_, &enter);
+            return enter.isAccepted();
+        }
+        QDragMoveEvent move(pointer, actions, mime_.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target_, &move);
+        return move.isAccepted();
+    }
+
+    bool dropAt(QPoint pointer)
+    {
+        QDropEvent drop(QPointF(pointer), actions, mime_.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target_, &drop);
+        return drop.isAccepted();
+    }
+
+private:
+    static constexpr Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+
+    QWidget *target_;
+    std::unique_ptr<QMimeData> mime_;
+};
+
+TEST_F(EditorScreenTest, ADroppedItemLandsWhereItsCornerIsNotWhereThePointerIs)
+{
+    open(layerOf("custom_1", "Drops", 4, 4, {keyAt("A", 0, 0)}));
+    EditorCanvas *target = canvas();
+    const QRectF grid = target->gridRect();
+    const qreal cw = grid.width() / 4;
+    const qreal ch = grid.height() / 4;
+
+    // A palette entry grabbed 120 px right of its corner: the chip's corner is what snaps.
+    const QPointF grab(120, 18);
+    DragOver palette(target, EditorDragData{LayerWidgetType::jogDial, grab});
+    const QPointF corner = grid.topLeft() + QPointF(2.8 * cw, 3.2 * ch);
+    EXPECT_TRUE(palette.moveTo((corner + grab).toPoint(), true));
+    EXPECT_TRUE(palette.moveTo((corner + grab).toPoint()));
+    EXPECT_EQ(editor->state().hover, (DropHover{2, 2, ItemSpan{2, 2}}));
+    EXPECT_TRUE(palette.dropAt((corner + grab).toPoint()));
+    ASSERT_EQ(editor->state().keys.size(), 2u);
+    EXPECT_EQ(editor->state().keys[1].label, "Jog");
+    EXPECT_EQ(editor->state().keys[1].col, 2);
+    EXPECT_EQ(editor->state().keys[1].row, 2);
+    EXPECT_EQ(editor->state().selectedIndex, 1);
+    EXPECT_FALSE(editor->state().hover);
+    ASSERT_TRUE(inspector());
+
+    // A placed key, selected and given a caption not yet applied, grabbed in its middle and moved 0.6 of a cell
+    // right and down: it keeps its inspector, and the inspector keeps the caption.
+    clickCell(0, 0);
+    QPointer<KeyEditorPanel> panel = inspector();
+    ASSERT_TRUE(panel);
+    QLineEdit *caption = test::fieldControl<QLineEdit>(*panel, QStringLiteral("Label"));
+    ASSERT_TRUE(caption);
+    caption->selectAll();
+    QTest::keyClicks(caption, QStringLiteral("Moved"));
+    const QPointF keyGrab(cw / 2, ch / 2);
+    DragOver moved(target, EditorDragData{0, keyGrab});
+    const QPointF start = grid.topLeft() + keyGrab;
+    EXPECT_TRUE(moved.moveTo(start.toPoint(), true));
+    EXPECT_EQ(editor->state().grabOffset, (GridCell{0, 0}));
+    EXPECT_TRUE(moved.dropAt((start + QPointF(0.6 * cw, 0.6 * ch)).toPoint()));
+    flushDeletions();
+    EXPECT_EQ(editor->state().keys[0].col, 1);
+    EXPECT_EQ(editor->state().keys[0].row, 1);
+    EXPECT_EQ(editor->state().selectedIndex, 0);
+    EXPECT_EQ(inspector(), panel.data());
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(caption->text(), QStringLiteral("Moved"));
+    EXPECT_EQ(editor->state().keys[0].label, "A") << "nothing is applied by the move";
+
+    // A pointer in the padding around the grid is off the drop target: no highlight, and a drop there is refused.
+    DragOver outside(target, EditorDragData{LayerWidgetType::key, QPointF(4, 4)});
+    EXPECT_TRUE(outside.moveTo(QPoint(5, 5), true));
+    EXPECT_FALSE(outside.moveTo(QPoint(5, 5)));
+    EXPECT_FALSE(editor->state().hover);
+    EXPECT_FALSE(outside.dropAt(QPoint(5, 5)));
+    EXPECT_EQ(editor->state().keys.size(), 2u);
+
+    // What another program drags in shows where it would land, but its drop is refused and changes nothing.
+    auto text = std::make_unique<QMimeData>();
+    text->setText(QStringLiteral("hello"));
+    DragOver foreign(target, std::move(text));
+    const QPoint pointer = (grid.topLeft() + QPointF(3.2 * cw, 0.2 * ch)).toPoint(); // held by its corner
+    EXPECT_TRUE(foreign.moveTo(pointer, true));
+    EXPECT_TRUE(foreign.moveTo(pointer));
+    EXPECT_EQ(editor->state().hover, (DropHover{3, 0, ItemSpan{1, 1}}));
+    EXPECT_FALSE(foreign.dropAt(pointer));
+    EXPECT_EQ(editor->state().keys.size(), 2u);
+    EXPECT_FALSE(editor->state().hover);
+}
+
+TEST_F(EditorScreenTest, LooksLikeTheEditor)
+{
+    SmartKey colored = keyAt("Copy", 1, 0);
+    colored.backgroundColorValue = 0xFF3B2F4F;
+    SmartKey dial = EditorState::newWidget(LayerWidgetType::jogDial).withPosition(2, 1);
+    SmartKey slider = EditorState::newWidget(LayerWidgetType::slider).withPosition(0, 1);
+    open(layerOf("custom_1", "Studio", 4, 3, {keyAt("Esc", 0, 0), colored, dial, slider}));
+    test::saveForReview(harness.view().grab().toImage(), QStringLiteral("editor-palette"));
+    clickCell(1, 0);
+    DragOver hovering(canvas(), EditorDragData{LayerWidgetType::key, QPointF(10, 10)});
+    hovering.moveTo(cellCentre(3, 0), true);
+    const QImage image = harness.view().grab().toImage();
+    test::saveForReview(image, QStringLiteral("editor-screen"));
+    EXPECT_EQ(editor->state().hover, (DropHover{3, 0, ItemSpan{1, 1}}));
+}
+
+} // namespace
+} // namespace vorlane

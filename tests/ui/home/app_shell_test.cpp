@@ -1,0 +1,562 @@
+#include "studio/state/provider_container.h"
+#include "studio/state/studio_providers.h"
+#include "studio/ui/editor/editor_screen.h"
+#include "studio/ui/home/accessibility_banner.h"
+#include "studio/ui/home/app_shell.h"
+#include "studio/ui/home/empty_content.h"
+#include "studio/ui/home/layer_preview_pane.h"
+#include "studio/ui/home/layer_tile.h"
+#include "studio/ui/home/link_pill.h"
+#include "studio/ui/home/pairing_view.h"
+#include "studio/ui/home/sidebar.h"
+#include "studio/ui/look/studio_colors.h"
+#include "studio/ui/models/layer_kind.h"
+#include "studio/ui/widgets/modal_dialog.h"
+#include "studio/ui/widgets/page_navigator.h"
+#include "studio/vorlane_studio_app.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/screen_harness.h"
+#include "tests/ui/ui_test_support.h"
+
+#include <QApplication>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace vorlane {
+namespace {
+
+using namespace std::chrono_literals;
+using test::runFor;
+using test::runUntil;
+
+QByteArray layerDocument(const QString &id, const QString &name)
+{
+    return QStringLiteral(R"({"schemaVersion":2,"id":"%1","displayName":"%2","columns":2,"rows":1,"keys":[]})")
+        .arg(id, name)
+        .toUtf8();
+}
+
+// The phone's layers in every test: one of each kind, and one hidden.
+struct ListedLayer {
+    const char *id;
+    const char *name;
+    bool custom;
+    bool hidden;
+    const char *kind;
+};
+
+constexpr ListedLayer phoneLayers[] = {
+    {"custom_1700000000000", "My macros", true, false, "Custom"},
+    {"media", "Media", true, false, "Modified preset"},
+    {"custom_numpad", "Numpad", false, true, "Preset"},
+    {"editing", "Editing", false, false, "Preset"},
+};
+
+void click(QWidget *widget)
+{
+    ASSERT_NE(widget, nullptr);
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+}
+
+QPushButton *buttonWithText(const QWidget *root, const QString &text)
+{
+    for (QPushButton *button : root->findChildren<QPushButton *>()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+class AppShellTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const ListedLayer &layer : phoneLayers) {
+            harness.layers().add(layerDocument(QString::fromLatin1(layer.id), QString::fromLatin1(layer.name)),
+                                 layer.custom, layer.hidden);
+        }
+    }
+
+    void start(std::optional<bool> trusted = true)
+    {
+        harness.answerAccessibility(trusted);
+        app = &harness.startApp();
+        shell = qobject_cast<AppShell *>(app->home());
+        ASSERT_NE(shell, nullptr);
+        harness.view().show();
+        // The first refresh of the list, with no phone linked yet.
+        ASSERT_TRUE(runUntil([this] { return harness.container().read(layersProvider).hasValue(); }));
+    }
+
+    // Links the phone and waits until its layers are listed.
+    void link()
+    {
+        ASSERT_TRUE(harness.linkPhone());
+        ASSERT_TRUE(runUntil([this] { return sidebar().tiles().size() == std::size(phoneLayers); }));
+    }
+
+    Sidebar &sidebar() const { return *shell->sidebar(); }
+
+    template<typename Area>
+    Area *mainArea() const
+    {
+        return qobject_cast<Area *>(shell->mainArea());
+    }
+
+    bool shows(const char *id) const
+    {
+        const auto *pane = mainArea<LayerPreviewPane>();
+        return pane && pane->layer().id == QString::fromLatin1(id);
+    }
+
+    LayerTile *tile(const char *id) const
+    {
+        for (LayerTile *tile : sidebar().tiles()) {
+            if (tile->layer().id == QString::fromLatin1(id))
+                return tile;
+        }
+        return nullptr;
+    }
+
+    std::vector<QString> selectedTiles() const
+    {
+        std::vector<QString> ids;
+        for (const LayerTile *tile : sidebar().tiles()) {
+            if (tile->isSelected())
+                ids.push_back(tile->layer().id);
+        }
+        return ids;
+    }
+
+    void select(const char *id)
+    {
+        click(tile(id));
+        ASSERT_TRUE(runUntil([this, id] { return shows(id); }));
+    }
+
+    long requestsOf(const char *command)
+    {
+        const std::vector<QString> commands = harness.phone().commands();
+        return std::ranges::count(commands, QString::fromLatin1(command));
+    }
+
+    void saveShell(const QString &name) { test::saveForReview(harness.view().grab().toImage(), name); }
+
+    test::ScreenHarness harness;
+    VorlaneStudioApp *app = nullptr;
+    AppShell *shell = nullptr;
+};
+
+TEST_F(AppShellTest, WithoutAPhoneItShowsThePairingScreenAndNothingToSelect)
+{
+    start();
+    runFor(50ms);
+
+    ASSERT_NE(mainArea<PairingView>(), nullptr);
+    EXPECT_FALSE(buttonWithText(mainArea<PairingView>(), QStringLiteral("Back to layers"))->isVisibleTo(shell));
+    EXPECT_EQ(sidebar().linkPill()->statusText(), QStringLiteral("Not linked"));
+    EXPECT_EQ(sidebar().linkPill()->statusColor(), colors::danger);
+    EXPECT_EQ(sidebar().listMessage(), QStringLiteral("Link your phone to see layers"));
+    EXPECT_FALSE(sidebar().newLayerButton()->isEnabled());
+    EXPECT_TRUE(sidebar().tiles().empty());
+    EXPECT_TRUE(harness.phone().commands().empty());
+    saveShell(QStringLiteral("shell_unlinked"));
+}
+
+TEST_F(AppShellTest, APhoneLinkingShowsThePlaceholderAndListsItsLayersWithTheirKinds)
+{
+    start();
+    link();
+
+    EXPECT_NE(mainArea<EmptyContent>(), nullptr);
+    EXPECT_EQ(requestsOf("listLayers"), 1);
+    EXPECT_EQ(sidebar().linkPill()->statusText(), QStringLiteral("Test phone"));
+    EXPECT_EQ(sidebar().linkPill()->statusColor(), colors::linked);
+    EXPECT_TRUE(sidebar().newLayerButton()->isEnabled());
+    const std::vector<LayerTile *> tiles = sidebar().tiles();
+    // Where a hidden layer's marker sits; every tile has the same size, so the same area of every tile.
+    const QRect markerArea = tile("custom_numpad")->parts().hiddenMarker.toAlignedRect();
+    ASSERT_FALSE(markerArea.isEmpty());
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        const ListedLayer &expected = phoneLayers[i];
+        SCOPED_TRACE(expected.id);
+        EXPECT_EQ(tiles[i]->layer().id, QString::fromLatin1(expected.id)) << "the phone's order";
+        EXPECT_EQ(layerKindLabel(tiles[i]->layer()), QString::fromLatin1(expected.kind));
+        EXPECT_EQ(!tiles[i]->parts().hiddenMarker.isEmpty(), expected.hidden);
+        EXPECT_FALSE(tiles[i]->isSelected());
+        // What the tile paints there: the marker's glyph exactly for a hidden layer.
+        const QImage picture = tiles[i]->grab().toImage();
+        const QRgb background = test::pixelAt(picture, picture.width() - 1, 0); // above the card
+        int inked = 0;
+        for (int y = markerArea.top(); y <= markerArea.bottom(); ++y) {
+            for (int x = markerArea.left(); x <= markerArea.right(); ++x)
+                inked += !test::colorNear(test::pixelAt(picture, x, y), background, 8);
+        }
+        EXPECT_EQ(inked > 0, expected.hidden) << inked << " pixels differ from the background";
+    }
+    saveShell(QStringLiteral("shell_linked"));
+}
+
+TEST_F(AppShellTest, ATileShowsItsLayerAndAnotherTileGetsAPaneOfItsOwn)
+{
+    start();
+    link();
+
+    select("media");
+    EXPECT_EQ(shell->selectedId(), QStringLiteral("media"));
+    EXPECT_EQ(selectedTiles(), std::vector<QString>{QStringLiteral("media")});
+    const QPointer<LayerPreviewPane> first = mainArea<LayerPreviewPane>();
+    saveShell(QStringLiteral("shell_selected"));
+
+    select("editing");
+    EXPECT_EQ(selectedTiles(), std::vector<QString>{QStringLiteral("editing")});
+    EXPECT_NE(mainArea<LayerPreviewPane>(), first.data());
+
+    // The same tile again keeps the pane.
+    const QPointer<LayerPreviewPane> second = mainArea<LayerPreviewPane>();
+    click(tile("editing"));
+    runFor(50ms);
+    EXPECT_EQ(mainArea<LayerPreviewPane>(), second.data());
+}
+
+TEST_F(AppShellTest, ThePillOpensAndClosesThePairingScreenWhileLinked)
+{
+    start();
+    link();
+    select("media");
+
+    click(sidebar().linkPill());
+    ASSERT_TRUE(runUntil([this] { return mainArea<PairingView>() != nullptr; }));
+    EXPECT_TRUE(shell->keepsPairingOpen());
+    EXPECT_TRUE(selectedTiles().empty()) << "no highlight while the pairing screen shows";
+    QPushButton *back = buttonWithText(mainArea<PairingView>(), QStringLiteral("Back to layers"));
+    EXPECT_TRUE(back->isVisibleTo(shell));
+
+    click(sidebar().linkPill());
+    ASSERT_TRUE(runUntil([this] { return shows("media"); }));
+    EXPECT_EQ(selectedTiles(), std::vector<QString>{QStringLiteral("media")});
+
+    click(sidebar().linkPill());
+    ASSERT_TRUE(runUntil([this] { return mainArea<PairingView>() != nullptr; }));
+    click(buttonWithText(mainArea<PairingView>(), QStringLiteral("Back to layers")));
+    ASSERT_TRUE(runUntil([this] { return shows("media"); }));
+    EXPECT_FALSE(shell->keepsPairingOpen());
+}
+
+TEST_F(AppShellTest, PairingOpenedBeforeAPhoneLinksStaysOpenWithAWayBack)
+{
+    start();
+    click(sidebar().linkPill());
+    click(sidebar().linkPill()); // still unlinked: stays open rather than toggling
+    runFor(50ms);
+    EXPECT_TRUE(shell->keepsPairingOpen());
+
+    link();
+    PairingView *pairing = mainArea<PairingView>();
+    ASSERT_NE(pairing, nullptr);
+    QPushButton *back = buttonWithText(pairing, QStringLiteral("Back to layers"));
+    ASSERT_TRUE(runUntil([&] { return back->isVisibleTo(shell); }));
+    click(back);
+    ASSERT_TRUE(runUntil([this] { return mainArea<EmptyContent>() != nullptr; }));
+}
+
+TEST_F(AppShellTest, WhenTheLinkDropsTheSelectionGoesAndTheListEmptiesWithoutARequest)
+{
+    start();
+    link();
+    select("media");
+    click(sidebar().linkPill());
+    ASSERT_TRUE(runUntil([this] { return shell->keepsPairingOpen(); }));
+
+    ASSERT_TRUE(harness.dropPhone());
+    ASSERT_TRUE(runUntil([this] { return sidebar().tiles().empty(); }));
+    EXPECT_NE(mainArea<PairingView>(), nullptr);
+    EXPECT_EQ(shell->selectedId(), std::nullopt);
+    EXPECT_FALSE(shell->keepsPairingOpen());
+    EXPECT_EQ(sidebar().listMessage(), QStringLiteral("Link your phone to see layers"));
+    EXPECT_EQ(requestsOf("listLayers"), 1);
+
+    link();
+    ASSERT_TRUE(runUntil([this] { return mainArea<EmptyContent>() != nullptr; }));
+    EXPECT_TRUE(selectedTiles().empty());
+}
+
+TEST_F(AppShellTest, APhoneThatTakesTheLinkOverChangesOnlyTheLabel)
+{
+    start();
+    link();
+    select("media");
+    const QPointer<LayerPreviewPane> pane = mainArea<LayerPreviewPane>();
+
+    test::FakePhone other;
+    ASSERT_TRUE(other.link(harness.linkServer().serverPort(), harness.secret(), QStringLiteral("Second phone")));
+    ASSERT_TRUE(runUntil([this] { return sidebar().linkPill()->statusText() == QStringLiteral("Second phone"); }));
+    runFor(100ms);
+    EXPECT_TRUE(other.commands().empty()) << "no refresh for a new label alone";
+    EXPECT_EQ(shell->selectedId(), QStringLiteral("media"));
+    EXPECT_EQ(mainArea<LayerPreviewPane>(), pane.data());
+}
+
+TEST_F(AppShellTest, AFailedListShowsItsErrorUntilRefreshGetsTheList)
+{
+    harness.layers().refuse(QStringLiteral("listLayers"), QStringLiteral("busy"));
+    start();
+    ASSERT_TRUE(harness.linkPhone());
+    ASSERT_TRUE(runUntil([this] { return sidebar().listMessage() == QStringLiteral("Studio error: busy"); }));
+    EXPECT_NE(mainArea<EmptyContent>(), nullptr);
+
+    // The phone's words are shown as they are, even when they look like markup.
+    const QString markup = QStringLiteral("<b>locked</b>");
+    harness.layers().refuse(QStringLiteral("listLayers"), markup);
+    click(sidebar().refreshButton());
+    ASSERT_TRUE(runUntil([&] { return sidebar().listMessage() == QStringLiteral("Studio error: ") + markup; }));
+    const auto *message = sidebar().findChild<QLabel *>(QStringLiteral("listMessage"));
+    // The longest word sets the least width of the wrapped text: the tagged word itself, not a bold "locked".
+    EXPECT_GE(message->minimumSizeHint().width(), message->fontMetrics().horizontalAdvance(markup))
+        << "the tags were taken as markup";
+
+    harness.layers().answerNormally(QStringLiteral("listLayers"));
+    click(sidebar().refreshButton());
+    ASSERT_TRUE(runUntil([this] { return sidebar().tiles().size() == std::size(phoneLayers); }));
+    EXPECT_EQ(shell->reloadTick(), 2);
+    EXPECT_EQ(sidebar().listMessage(), QString());
+}
+
+TEST_F(AppShellTest, ARefreshGivesTheSelectedLayerAFreshPaneWhileItIsStillListed)
+{
+    start();
+    link();
+    select("media");
+    const QPointer<LayerPreviewPane> before = mainArea<LayerPreviewPane>();
+
+    click(sidebar().refreshButton());
+    ASSERT_TRUE(runUntil([&] { return !before && shows("media"); })) << "the list passes through loading";
+    EXPECT_EQ(mainArea<LayerPreviewPane>()->reloadToken(), 1);
+
+    // Gone from the list: the placeholder, and no highlight, but the selection is kept for a later list.
+    harness.layers().answer(QJsonObject{{QStringLiteral("cmd"), QStringLiteral("deleteLayer")},
+                                        {QStringLiteral("id"), QStringLiteral("media")}},
+                            {});
+    click(sidebar().refreshButton());
+    ASSERT_TRUE(runUntil([this] { return sidebar().tiles().size() == std::size(phoneLayers) - 1; }));
+    ASSERT_TRUE(runUntil([this] { return mainArea<EmptyContent>() != nullptr; }));
+    EXPECT_TRUE(selectedTiles().empty());
+
+    harness.layers().add(layerDocument(QStringLiteral("media"), QStringLiteral("Media")), true);
+    click(sidebar().refreshButton());
+    ASSERT_TRUE(runUntil([this] { return shows("media"); }));
+    EXPECT_EQ(selectedTiles(), std::vector<QString>{QStringLiteral("media")});
+}
+
+TEST_F(AppShellTest, EditFetchesTheLayerOpensTheEditorAndRefreshesWhenItCloses)
+{
+    start();
+    link();
+    select("media");
+    ASSERT_TRUE(runUntil([this] { return requestsOf("getLayer") == 1; })) << "the preview's own fetch";
+
+    click(buttonWithText(mainArea<LayerPreviewPane>(), QStringLiteral("Edit")));
+    PageNavigator *navigator = app->navigator();
+    ASSERT_TRUE(runUntil([&] { return qobject_cast<EditorScreen *>(navigator->top()) != nullptr; }));
+    auto *editor = qobject_cast<EditorScreen *>(navigator->top());
+    ASSERT_TRUE(editor->initialLayer().has_value());
+    EXPECT_EQ(editor->initialLayer()->id, "media");
+    EXPECT_EQ(requestsOf("getLayer"), 2);
+
+    navigator->pop(editor);
+    ASSERT_TRUE(runUntil([&] { return requestsOf("listLayers") == 2; }));
+    EXPECT_EQ(shell->reloadTick(), 1);
+    ASSERT_TRUE(runUntil([this] { return shows("media"); }));
+}
+
+TEST_F(AppShellTest, EditWhoseFetchFailsChangesNothing)
+{
+    start();
+    link();
+    select("media");
+    ASSERT_TRUE(runUntil([this] { return requestsOf("getLayer") == 1; })) << "the preview's own fetch";
+    const QPointer<LayerPreviewPane> pane = mainArea<LayerPreviewPane>();
+    harness.layers().refuse(QStringLiteral("getLayer"), QStringLiteral("no_such_layer"));
+
+    click(buttonWithText(pane, QStringLiteral("Edit")));
+    ASSERT_TRUE(runUntil([&] { return requestsOf("getLayer") == 2; }));
+    runFor(100ms);
+    EXPECT_EQ(app->navigator()->pageCount(), 0);
+    EXPECT_EQ(mainArea<LayerPreviewPane>(), pane.data());
+    EXPECT_EQ(shell->selectedId(), QStringLiteral("media"));
+    EXPECT_EQ(shell->reloadTick(), 0);
+    EXPECT_EQ(requestsOf("listLayers"), 1);
+}
+
+TEST_F(AppShellTest, NewLayerOpensAnEmptyEditorWithoutAFetchAndRefreshesWhenItCloses)
+{
+    start();
+    link();
+
+    click(sidebar().newLayerButton());
+    PageNavigator *navigator = app->navigator();
+    ASSERT_TRUE(runUntil([&] { return qobject_cast<EditorScreen *>(navigator->top()) != nullptr; }));
+    auto *editor = qobject_cast<EditorScreen *>(navigator->top());
+    EXPECT_FALSE(editor->initialLayer().has_value());
+    EXPECT_EQ(requestsOf("getLayer"), 0);
+
+    navigator->pop(editor);
+    ASSERT_TRUE(runUntil([&] { return requestsOf("listLayers") == 2; }));
+    EXPECT_EQ(shell->reloadTick(), 1);
+}
+
+// The question "Delete ...?" belongs to the window: whatever becomes of the pane that asked it while it is open,
+// it stays until it is answered, and its answer acts on the layer it named.
+class DeleteQuestionTest : public AppShellTest {
+protected:
+    // The user's own layer, hidden on the phone, selected.
+    void selectHiddenLayer()
+    {
+        harness.layers().add(layerDocument(QString::fromLatin1(hiddenId), QStringLiteral("My macros")), true, true);
+        start();
+        link();
+        select(hiddenId);
+        pane = mainArea<LayerPreviewPane>();
+    }
+
+    // An action of the pane, by its name: in a narrow pane the actions show their glyphs alone.
+    QPushButton *action(const QString &name) const
+    {
+        for (QPushButton *button : pane->findChildren<QPushButton *>()) {
+            if (button->accessibleName() == name)
+                return button;
+        }
+        return nullptr;
+    }
+
+    // Presses the pane's "Delete" and takes the question it asks.
+    void askToDelete()
+    {
+        click(action(QStringLiteral("Delete")));
+        question = qobject_cast<ModalDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(question, nullptr);
+        ASSERT_EQ(question->title(), QStringLiteral("Delete \"My macros\"?"));
+    }
+
+    void answerDelete()
+    {
+        ASSERT_TRUE(question);
+        for (QPushButton *button : question->findChildren<QPushButton *>()) {
+            if (button->text() == QStringLiteral("Delete"))
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+    }
+
+    static constexpr const char *hiddenId = "custom_1700000000000";
+    QPointer<LayerPreviewPane> pane;
+    QPointer<ModalDialog> question;
+};
+
+TEST_F(DeleteQuestionTest, StaysOpenWhileARefreshRebuildsThePaneAndDeletesTheLayerItNamed)
+{
+    // "Show" is answered slowly, so that its refresh comes while the question is open.
+    harness.phone().delayAnswers(QStringLiteral("setLayerHidden"), 200ms);
+    selectHiddenLayer();
+    click(action(QStringLiteral("Show")));
+    askToDelete();
+
+    // Show is answered and followed by the shell's refresh: the refreshed list shows the layer again, shown on the
+    // phone now, in a pane of its own.
+    ASSERT_TRUE(runUntil([this] {
+        const auto *now = mainArea<LayerPreviewPane>();
+        return shell->reloadTick() == 1 && harness.container().read(layersProvider).hasValue() && !pane && now
+               && now->layer().id == QString::fromLatin1(hiddenId) && !now->layer().hidden;
+    })) << "the answer to Show did not rebuild the pane";
+    runFor(100ms);
+    ASSERT_TRUE(question) << "the question went with the pane";
+    EXPECT_TRUE(question->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), question.data());
+    EXPECT_EQ(shell->selectedId(), QString::fromLatin1(hiddenId));
+
+    const std::size_t sent = harness.phone().requestLines().size();
+    answerDelete();
+    ASSERT_TRUE(runUntil([this] { return !shell->selectedId(); }));
+    const std::vector<QByteArray> after(harness.phone().requestLines().begin() + static_cast<std::ptrdiff_t>(sent),
+                                        harness.phone().requestLines().end());
+    EXPECT_EQ(std::ranges::count(after, QByteArray(R"({"cmd":"deleteLayer","id":"custom_1700000000000"})")), 1);
+    EXPECT_EQ(harness.layers().find(QString::fromLatin1(hiddenId)), nullptr);
+    ASSERT_TRUE(runUntil([this] { return mainArea<EmptyContent>() != nullptr; }));
+    EXPECT_FALSE(question);
+}
+
+TEST_F(DeleteQuestionTest, AnsweredAfterTheLinkDroppedItChangesNothing)
+{
+    selectHiddenLayer();
+    askToDelete();
+    ASSERT_TRUE(harness.dropPhone());
+    ASSERT_TRUE(runUntil([this] { return !pane && mainArea<PairingView>() != nullptr; }));
+    const QPointer<PairingView> pairing = mainArea<PairingView>();
+    ASSERT_TRUE(question) << "the question went with the pane";
+    const std::size_t sent = harness.phone().requestLines().size();
+
+    // The delete fails as every request without a phone does; nothing follows it.
+    answerDelete();
+    ASSERT_TRUE(runUntil([this] { return !question; }));
+    runFor(100ms);
+    EXPECT_EQ(harness.phone().requestLines().size(), sent);
+    EXPECT_EQ(mainArea<PairingView>(), pairing.data());
+    EXPECT_EQ(shell->selectedId(), std::nullopt);
+    EXPECT_EQ(sidebar().listMessage(), QStringLiteral("Link your phone to see layers"));
+    ASSERT_NE(harness.layers().find(QString::fromLatin1(hiddenId)), nullptr);
+}
+
+// The banner shows only while the host says the permission is missing.
+struct BannerCase {
+    const char *name;
+    std::optional<bool> trusted; // none: the host's answer fails
+    bool shown;
+};
+
+void PrintTo(const BannerCase &value, std::ostream *out)
+{
+    *out << value.name;
+}
+
+class AccessibilityBannerTest : public AppShellTest, public ::testing::WithParamInterface<BannerCase> {};
+
+TEST_P(AccessibilityBannerTest, ShowsOnlyForAMissingPermission)
+{
+    harness.answerAccessibility(GetParam().trusted);
+    app = &harness.startApp();
+    shell = qobject_cast<AppShell *>(app->home());
+    EXPECT_EQ(shell->banner(), nullptr) << "no banner before the host has answered";
+
+    ASSERT_TRUE(runUntil([this] { return harness.container().read(accessibilityTrustedProvider).hasValue(); }));
+    runFor(50ms);
+    EXPECT_EQ(shell->banner() != nullptr, GetParam().shown);
+    if (!GetParam().shown)
+        return;
+
+    click(buttonWithText(shell->banner(), QStringLiteral("Grant access")));
+    EXPECT_TRUE(runUntil([this] { return harness.accessibilityRequests() == 1; }));
+    // Only the poll's answer takes the banner away.
+    runFor(50ms);
+    EXPECT_NE(shell->banner(), nullptr);
+    harness.view().show();
+    runFor(50ms);
+    saveShell(QStringLiteral("shell_accessibility_banner"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, AccessibilityBannerTest,
+                         ::testing::Values(BannerCase{"granted", true, false}, BannerCase{"missing", false, true},
+                                           BannerCase{"host_fails", std::nullopt, false}),
+                         [](const ::testing::TestParamInfo<BannerCase> &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace vorlane
