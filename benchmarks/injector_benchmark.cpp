@@ -2,10 +2,10 @@
 // chain and the plug-in, into the recording back end; and, under an X server, end to end into X
 // events beside a plain XTEST loop posting the same events.
 #include "host/injector/injector_plugin.h"
-#include "host/injector/recording_event_poster.h"
 #include "studio/injector/injector_channel.h"
 #include "studio/injector/key_injector_service.h"
 #include "tests/support/datagrams.h"
+#include "tests/support/recording_event_poster.h"
 
 #include <QCoreApplication>
 #include <QUdpSocket>

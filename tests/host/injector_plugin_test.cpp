@@ -1,8 +1,8 @@
 #include "host/injector/injector_plugin.h"
 #include "host/injector/key_tables.h"
-#include "host/injector/recording_event_poster.h"
 #include "studio/injector/injector_channel.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/recording_event_poster.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/injector/recording_event_poster.h"
+#include "tests/support/recording_event_poster.h"
 
 #include <ostream>
 
