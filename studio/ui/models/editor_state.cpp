@@ -2,6 +2,7 @@
 
 #include "domain/actions/noop_action.h"
 #include "domain/layers/widget_params.h"
+#include "studio/ui/models/widget_type_description.h"
 
 #include <algorithm>
 
@@ -36,38 +37,30 @@ SmartKey EditorState::newWidget(LayerWidgetType type)
     key.rowSpan = span.rowSpan;
     key.action = NoopAction::instance();
     key.params = Json::object();
+    key.label = widgetTypeDescription(type).caption;
     switch (type) {
-    case LayerWidgetType::key:
-        key.label = "Key";
-        break;
     case LayerWidgetType::slider:
-        key.label = "Slider";
         key.params["up"] = upArrow;
         key.params["down"] = downArrow;
         key.params["stepPx"] = defaultStepPx;
         break;
     case LayerWidgetType::jogDial:
-        key.label = "Jog";
         key.params["left"] = leftArrow;
         key.params["right"] = rightArrow;
         key.params["detents"] = defaultDetents;
         break;
     case LayerWidgetType::dpad:
-        key.label = "D-Pad";
         key.params["up"] = upArrow;
         key.params["down"] = downArrow;
         key.params["left"] = leftArrow;
         key.params["right"] = rightArrow;
         break;
-    case LayerWidgetType::toggle:
-        key.label = "Toggle";
-        break;
-    case LayerWidgetType::label:
-        key.label = "Label";
-        break;
     case LayerWidgetType::trackpad:
-        key.label = "Trackpad";
         key.params["gain"] = defaultGain;
+        break;
+    case LayerWidgetType::key:
+    case LayerWidgetType::toggle:
+    case LayerWidgetType::label:
         break;
     }
     return key;

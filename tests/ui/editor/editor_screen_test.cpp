@@ -467,6 +467,34 @@ TEST_F(EditorScreenTest, APaletteTapSelectsTheNewWidgetAndAFullGridSaysSo)
     EXPECT_EQ(canvas()->placed().size(), 2u);
 }
 
+TEST_F(EditorScreenTest, ThePaletteOffersTheSevenTypesEachWithItsGlyph)
+{
+    struct Entry {
+        const char *label;
+        std::int64_t glyph;
+        bool mirrored;
+        LayerWidgetType type;
+    };
+    const Entry expected[] = {
+        {"Key", 0xE1AE, false, LayerWidgetType::key},
+        {"Slider", 0xE37F, false, LayerWidgetType::slider},
+        {"Jog dial", 0xE503, false, LayerWidgetType::jogDial},
+        {"D-Pad", 0xF0BD, false, LayerWidgetType::dpad},
+        {"Toggle", 0xE66C, false, LayerWidgetType::toggle},
+        {"Label", 0xE364, true, LayerWidgetType::label},
+        {"Trackpad", 0xF1F1, false, LayerWidgetType::trackpad},
+    };
+    open();
+    const std::vector<PaletteEntry *> &entries = palette()->entries();
+    ASSERT_EQ(entries.size(), std::size(expected));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE(expected[i].label);
+        EXPECT_EQ(entries[i]->text(), QString::fromUtf8(expected[i].label));
+        EXPECT_EQ(entries[i]->glyph(), materialIcon(expected[i].glyph, expected[i].mirrored));
+        EXPECT_EQ(entries[i]->type(), expected[i].type);
+    }
+}
+
 // The side panel is one colour from top to bottom wherever no control lies: down its left inset, through the grid
 // section and then the palette, or the inspector of a selected key (dividers aside).
 TEST_F(EditorScreenTest, TheSidePanelIsOneColourUnderThePaletteAndTheInspector)

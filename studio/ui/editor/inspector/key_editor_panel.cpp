@@ -7,6 +7,7 @@
 #include "studio/ui/icons/icon_picker_dialog.h"
 #include "studio/ui/look/theme.h"
 #include "studio/ui/look/ui_icon.h"
+#include "studio/ui/models/widget_type_description.h"
 #include "studio/ui/widgets/color_swatch_row.h"
 #include "studio/ui/widgets/form_drop_down.h"
 #include "studio/ui/widgets/form_field.h"
@@ -45,20 +46,6 @@ constexpr int textLines = 2;
 constexpr QMargins buttonRowMargins(16, 12, 16, 12);
 constexpr std::int64_t deleteGlyph = 0xE1BB;
 constexpr int deleteGlyphSize = 18;
-
-struct TypeChoice {
-    const char *label;
-    LayerWidgetType type;
-};
-constexpr TypeChoice typeChoices[] = {
-    {"Key", LayerWidgetType::key},
-    {"Slider", LayerWidgetType::slider},
-    {"Jog dial", LayerWidgetType::jogDial},
-    {"D-Pad", LayerWidgetType::dpad},
-    {"Toggle", LayerWidgetType::toggle},
-    {"Label", LayerWidgetType::label},
-    {"Trackpad", LayerWidgetType::trackpad},
-};
 
 struct KindChoice {
     const char *value;
@@ -124,8 +111,8 @@ KeyEditorPanel::KeyEditorPanel(SmartKey smartKey, std::function<void(SmartKey)> 
 
     typeField_ = new FormDropDown();
     typeField_->setObjectName(QStringLiteral("widgetTypeField"));
-    for (const TypeChoice &choice : typeChoices)
-        typeField_->addItem(QString::fromLatin1(choice.label), static_cast<int>(choice.type));
+    for (const LayerWidgetType type : widgetTypesInOrder)
+        typeField_->addItem(QString::fromUtf8(widgetTypeDescription(type).name), static_cast<int>(type));
     connect(typeField_, &QComboBox::activated, this, [this](int index) {
         draft_.setType(static_cast<LayerWidgetType>(typeField_->itemData(index).toInt()));
         showDraft();
