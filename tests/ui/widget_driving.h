@@ -8,8 +8,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
-#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -72,35 +72,30 @@ inline void choose(QComboBox *combo, const QString &text)
     ASSERT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); })) << "the list did not close";
 }
 
-// Runs open, which shows a modal dialog and waits for it (as exec() does), and once a dialog of type Dialog is up
-// lets act answer it. A dialog still open after the deadline fails the test and is dismissed. Answers whether act
-// ran.
+// Runs open, which shows a modal dialog (as ModalDialog::ask does), and once a dialog of type Dialog is up lets act
+// answer it; then runs the event loop until that dialog is gone, by which time whoever asked has had the answer. A
+// dialog that does not come up, or is still there after the deadline, fails the test (and is dismissed). Answers
+// whether act ran.
 template <typename Dialog>
 bool answerModal(const std::function<void()> &open, const std::function<void(Dialog &)> &act,
                  std::chrono::milliseconds deadline = std::chrono::seconds(5))
 {
-    bool acted = false;
-    QTimer driver;
-    driver.setInterval(10);
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-        if (acted || !dialog || !dialog->isVisible())
-            return;
-        acted = true;
-        act(*dialog);
-    });
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, [] {
-        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-            ADD_FAILURE() << "the dialog did not close";
-            dialog->reject();
-        }
-    });
-    driver.start();
-    limit.start(deadline);
     open();
-    return acted;
+    QPointer<Dialog> dialog;
+    const auto up = [&dialog] {
+        dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        return dialog && dialog->isVisible();
+    };
+    if (!QTest::qWaitFor(up, static_cast<int>(deadline.count()))) {
+        ADD_FAILURE() << "the dialog did not come up";
+        return false;
+    }
+    act(*dialog);
+    if (!QTest::qWaitFor([&dialog] { return dialog.isNull(); }, static_cast<int>(deadline.count()))) {
+        ADD_FAILURE() << "the dialog did not close";
+        dialog->reject();
+    }
+    return true;
 }
 
 } // namespace vorlane::test

@@ -1,7 +1,6 @@
 #include "studio/ui/editor/editor_screen.h"
 
 #include "studio/link/link_server.h"
-#include "studio/platform/one_shot.h"
 #include "studio/state/detached_task.h"
 #include "studio/state/provider_scope.h"
 #include "studio/state/studio_providers.h"
@@ -403,7 +402,6 @@ QCoro::Task<bool> EditorScreen::confirmReplace()
     const QString name = QString::fromStdString(initialLayer_->displayName);
     auto *dialog = new ModalDialog(this);
     dialog->setObjectName(QStringLiteral("replaceDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setTitle(preset ? QStringLiteral("Replace preset on phone?") : QStringLiteral("Replace layer on phone?"));
     auto *text = new QLabel(preset ? QStringLiteral("This overwrites the built-in \"%1\" preset on the phone with your "
                                                     "changes. You can revert to the original anytime from the layer "
@@ -421,11 +419,7 @@ QCoro::Task<bool> EditorScreen::confirmReplace()
             &QDialog::accept);
 
     // Only "Replace" answers yes; Cancel, Escape, a press outside or the dialog going away answer no.
-    auto answer = std::make_shared<OneShot<bool>>(this);
-    connect(dialog, &QDialog::finished, this, [answer](int result) { answer->succeed(result == QDialog::Accepted); });
-    connect(dialog, &QObject::destroyed, this, [answer] { answer->succeed(false); });
-    dialog->open();
-    co_return co_await answer->wait();
+    co_return co_await dialog->ask() == QDialog::Accepted;
 }
 
 } // namespace vorlane

@@ -323,7 +323,6 @@ void LayerPreviewPane::confirmDelete()
     // The question belongs to the window, not to this pane: a refresh (say, the answer to an earlier "Show")
     // may replace the pane while the question is open, and the question stays until it is answered.
     auto *dialog = new ModalDialog(window());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setTitle(revert ? QStringLiteral("Revert ") + quoted + QStringLiteral(" to default?")
                             : QStringLiteral("Delete ") + quoted + QStringLiteral("?"));
     auto *message = new TextLabel(revert ? QStringLiteral("Your modifications are removed; the preset returns to "
@@ -337,12 +336,14 @@ void LayerPreviewPane::confirmDelete()
     connect(dialog->addAction(ButtonKind::filled, revert ? QStringLiteral("Revert") : QStringLiteral("Delete")),
             &QPushButton::clicked, dialog, &QDialog::accept);
     // Only the confirming button goes on; Cancel, Escape and a press outside end the dialog with nothing sent.
-    // The answer takes what it needs along, so that it never reaches back into a pane that may be gone by then.
-    connect(dialog, &QDialog::accepted, dialog,
-            [layers = layers().shared_from_this(), id = layer_.id, onCleared = onCleared_] {
-                runDetached(thenRun(layers->deleteLayer(id), onCleared), "deleting a layer");
-            });
-    dialog->open();
+    // The answer takes what it needs along, so that it never reaches back into a pane that may be gone by then;
+    // it is dropped if the window went first.
+    QCoro::connect(dialog->ask(), window(),
+                   [layers = layers().shared_from_this(), id = layer_.id,
+                    onCleared = onCleared_](std::optional<int> answer) {
+                       if (answer == QDialog::Accepted)
+                           runDetached(thenRun(layers->deleteLayer(id), onCleared), "deleting a layer");
+                   });
 }
 
 } // namespace vorlane

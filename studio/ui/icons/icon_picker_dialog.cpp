@@ -117,18 +117,13 @@ std::optional<std::int64_t> IconPickerDialog::iconFor(const Answer &answer, std:
     return current;
 }
 
-std::optional<std::int64_t> IconPickerDialog::show(QWidget *parent, std::optional<std::int64_t> current)
+QCoro::Task<std::optional<std::int64_t>> IconPickerDialog::ask(QWidget *parent, std::optional<std::int64_t> current)
 {
-    // On the heap and watched: while exec() runs the loop, the parent may be destroyed and take its child
-    // dialog with it (a dialog on the stack would then be destroyed twice). A picker gone that way was never
-    // answered, so the key keeps its icon.
     const QPointer<IconPickerDialog> dialog = new IconPickerDialog(current, parent);
-    dialog->exec();
-    if (!dialog)
-        return current;
-    const Answer answer = dialog->answer();
-    delete dialog.data();
-    return iconFor(answer, current);
+    co_await dialog->ask();
+    // A picker that went with its parent was never answered (the asker has gone with it too), so the key keeps its
+    // icon.
+    co_return dialog ? iconFor(dialog->answer(), current) : current;
 }
 
 } // namespace vorlane

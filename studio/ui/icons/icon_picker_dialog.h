@@ -32,13 +32,12 @@ public:
 
     explicit IconPickerDialog(std::optional<std::int64_t> currentCodePoint, QWidget *parent = nullptr);
 
-    // Opens the picker over parent and waits for it to close (a modal exec). Answers the chosen code point,
-    // none when the user chose no icon, or current unchanged when the dialog was dismissed (or destroyed with
-    // parent before it was answered).
-    static std::optional<std::int64_t> show(QWidget *parent, std::optional<std::int64_t> current);
-    using ModalDialog::show;
+    // Opens the picker over parent and awaits it (ModalDialog::ask). Answers the chosen code point, none when the
+    // user chose no icon, or current unchanged when the dialog was dismissed (or destroyed with parent first).
+    static QCoro::Task<std::optional<std::int64_t>> ask(QWidget *parent, std::optional<std::int64_t> current);
+    using ModalDialog::ask;
 
-    // What a closed dialog answered, as show() turns it into the key's icon.
+    // What a closed dialog answered, as ask() turns it into the key's icon.
     static std::optional<std::int64_t> iconFor(const Answer &answer, std::optional<std::int64_t> current);
 
     std::optional<std::int64_t> currentCodePoint() const { return current; }

@@ -1,16 +1,21 @@
 #include "studio/ui/widgets/modal_dialog.h"
 
+#include "studio/platform/one_shot.h"
 #include "studio/ui/look/studio_colors.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace vorlane {
 
@@ -89,6 +94,21 @@ QPushButton *ModalDialog::addAction(ButtonKind kind, const QString &text)
     button->setDefault(false);
     actionLayout->addWidget(button);
     return button;
+}
+
+QCoro::Task<std::optional<int>> ModalDialog::ask()
+{
+    // Settled by whichever comes first, the dialog finishing or going away unanswered. The waiter resumes through
+    // the application, which outlives both the dialog and whoever asked.
+    const auto answer = std::make_shared<OneShot<std::optional<int>>>(QCoreApplication::instance());
+    connect(this, &QDialog::finished, [answer](int result) { answer->succeed(result); });
+    connect(this, &QObject::destroyed, [answer] { answer->succeed(std::nullopt); });
+    const QPointer<ModalDialog> self(this);
+    open();
+    const std::optional<int> result = co_await answer->wait();
+    if (self)
+        self->deleteLater();
+    co_return result;
 }
 
 QRect ModalDialog::cardGeometry() const

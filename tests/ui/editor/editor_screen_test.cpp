@@ -354,6 +354,32 @@ TEST_F(EditorScreenTest, APageClosedDuringThePushIsLeftAlone)
     EXPECT_EQ(layerCommands(), std::vector<QString>{QStringLiteral("putLayer")});
 }
 
+TEST_F(EditorScreenTest, APageClosedWhileItAsksToReplaceIsLeftAloneAndSendsNothing)
+{
+    const LayerDefinition layer = layerOf("custom_1", "Desk", 2, 2, {keyAt("A", 0, 0)});
+    open(layer);
+    for (const bool answered : {false, true}) {
+        SCOPED_TRACE(answered ? "closed just after Replace" : "closed with the question open");
+        if (!editor) { // a second page on the same navigator
+            editor = new EditorScreen(layer);
+            pushAndWatch(*navigator, editor, closed);
+        }
+        clickPush();
+        ASSERT_TRUE(runUntil([&] { return dialog() && dialog()->isVisible(); }));
+        const QPointer<ModalDialog> question = dialog();
+        if (answered)
+            QTest::mouseClick(button(question, QStringLiteral("Replace")), Qt::LeftButton);
+        // The page goes before the event loop hands the answer over.
+        navigator->pop(editor);
+        flushDeletions();
+        ASSERT_FALSE(editor);
+        EXPECT_FALSE(question) << "the question goes with its page";
+        runFor(100ms);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_TRUE(layerCommands().empty());
+    }
+}
+
 TEST_F(EditorScreenTest, ShrinkingTheGridShowsFewerKeysButPushesThemAll)
 {
     std::vector<SmartKey> keys;

@@ -75,15 +75,15 @@ protected:
         QTest::keyClicks(searchField(dialog), text);
     }
 
-    // Opens the picker through show() and, once it is up, lets act close it; a dialog still open after the
+    // Opens the picker through ask() and, once it is up, lets act close it; a dialog still open after the
     // deadline fails the test and is dismissed.
     std::optional<std::int64_t> pick(std::optional<std::int64_t> current, const std::function<void(IconPickerDialog &)> &act,
                                      QWidget *parent = nullptr)
     {
-        std::optional<std::int64_t> answer;
+        QCoro::Task<std::optional<std::int64_t>> asked;
         EXPECT_TRUE(test::answerModal<IconPickerDialog>(
-            [&] { answer = IconPickerDialog::show(parent ? parent : &host, current); }, act));
-        return answer;
+            [&] { asked = IconPickerDialog::ask(parent ? parent : &host, current); }, act));
+        return test::await(std::move(asked));
     }
 
     QWidget host;

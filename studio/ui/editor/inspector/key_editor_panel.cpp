@@ -18,7 +18,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -335,12 +334,11 @@ ModifierChips *KeyEditorPanel::addModifierChips(QVBoxLayout *column, std::int64_
 
 void KeyEditorPanel::chooseIcon()
 {
-    const QPointer<KeyEditorPanel> alive(this);
-    const std::optional<std::int64_t> answer = IconPickerDialog::show(this, draft_.icon);
-    if (!alive)
-        return; // the host let the panel go while the picker was open
-    draft_.icon = answer;
-    showDraft();
+    // The answer is dropped when the host has let the panel go while the picker was open.
+    QCoro::connect(IconPickerDialog::ask(this, draft_.icon), this, [this](std::optional<std::int64_t> icon) {
+        draft_.icon = icon;
+        showDraft();
+    });
 }
 
 void KeyEditorPanel::showDraft()

@@ -8,6 +8,7 @@
 #include "studio/ui/widgets/color_swatch_row.h"
 #include "studio/ui/widgets/filter_chip.h"
 #include "studio/ui/widgets/segmented_control.h"
+#include "tests/support/event_loop.h"
 #include "tests/ui/ui_test_support.h"
 #include "tests/ui/widget_driving.h"
 
@@ -589,6 +590,31 @@ TEST_F(KeyEditorPanelTest, TheIconBoxOpensThePickerAndTakesItsAnswer)
             glyphPixels += test::pixelAt(box, x, y) != inside;
     }
     EXPECT_GT(glyphPixels, 20);
+}
+
+TEST_F(KeyEditorPanelTest, APanelReplacedWhileThePickerIsOpenIsNotTouchedByItsAnswer)
+{
+    for (const bool answered : {false, true}) {
+        SCOPED_TRACE(answered ? "replaced just after a tile was pressed" : "replaced with the picker open");
+        open(keyFrom(R"({"label": "K", "action": {"type": "noop"}, "icon": 58571})"));
+        QTest::mouseClick(named<IconChoiceButton>(QStringLiteral("iconButton")), Qt::LeftButton);
+        const QPointer<IconPickerDialog> picker = qobject_cast<IconPickerDialog *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(picker);
+        if (answered) {
+            auto *grid = picker->findChild<IconGrid *>(QStringLiteral("iconGrid"));
+            QTest::mouseClick(grid, Qt::LeftButton, {}, grid->tileRect(1).center().toPoint()); // "Pause"
+        }
+        // The host shows another key before the event loop hands the answer over.
+        delete panel;
+        EXPECT_FALSE(picker) << "the picker goes with its panel";
+        panel = new KeyEditorPanel(keyFrom(R"({"label": "L", "action": {"type": "noop"}})"), [](SmartKey) {}, [] {},
+                                   [] {}, host.get());
+        host->layout()->addWidget(panel);
+        test::runFor(std::chrono::milliseconds(100));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(named<IconChoiceButton>(QStringLiteral("iconButton"))->codePoint(), std::nullopt);
+        EXPECT_TRUE(appliedKeys.empty());
+    }
 }
 
 TEST_F(KeyEditorPanelTest, ApplyKeepsThePanelAndTakesPositionFromTheHostsNewerKey)
