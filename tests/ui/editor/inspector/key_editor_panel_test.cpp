@@ -553,6 +553,38 @@ TEST_F(KeyEditorPanelTest, SwatchesPickColoursOrTheThemeDefault)
         EXPECT_TRUE(background->rect().contains(background->itemRect(i))) << i;
 }
 
+// From the icon box the keyboard goes through the background swatches and the content swatches to the widget's
+// type, one stop each, and chooses a colour there as a click does.
+TEST_F(KeyEditorPanelTest, TheKeyboardChoosesColoursBetweenTheIconAndTheType)
+{
+    open(keyFrom(R"({"label": "K", "action": {"type": "noop"}, "backgroundColorValue": 4282068815})"));
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    auto *icon = named<IconChoiceButton>(QStringLiteral("iconButton"));
+    auto *background = named<ColorSwatchRow>(QStringLiteral("backgroundSwatches"));
+    auto *content = named<ColorSwatchRow>(QStringLiteral("contentSwatches"));
+    icon->setFocus(Qt::MouseFocusReason);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), background);
+    EXPECT_EQ(background->itemName(background->focusedItem()), QStringLiteral("#3B2F4F")) << "the chosen colour";
+    QTest::keyClick(background, Qt::Key_Right);
+    QTest::keyClick(background, Qt::Key_Space);
+    QTest::keyClick(background, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), content);
+    EXPECT_EQ(content->focusedItem(), 0) << "no content colour: the theme default";
+    test::saveForReview(host->grab().toImage(), QStringLiteral("inspector-swatch-focus"));
+    QTest::keyClick(content, Qt::Key_End);
+    QTest::keyClick(content, Qt::Key_Return);
+    QTest::keyClick(content, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), control(QStringLiteral("Widget type")));
+
+    apply();
+    EXPECT_EQ(appliedKeys.back().backgroundColorValue, 0xFF1F3B2F);
+    EXPECT_EQ(appliedKeys.back().labelColorValue, 0xFF8A8F9C);
+    EXPECT_EQ(background->selected(), 0xFF1F3B2F);
+}
+
 TEST_F(KeyEditorPanelTest, TheIconBoxOpensThePickerAndTakesItsAnswer)
 {
     open(keyFrom(R"({"label": "K", "action": {"type": "noop"}, "icon": 58571})"));
