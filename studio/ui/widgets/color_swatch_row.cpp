@@ -54,6 +54,8 @@ void ColorSwatchRow::setSelected(std::optional<std::int64_t> colour)
     if (colour == current)
         return;
     current = colour;
+    if (const int marked = markedItem(); marked >= 0)
+        announceChosenItem(this, marked);
     update();
 }
 
@@ -254,6 +256,7 @@ void ColorSwatchRow::moveFocusTo(int index)
         return;
     focused = index;
     update();
+    announceFocusedItem(this, focused);
 }
 
 void ColorSwatchRow::focusInEvent(QFocusEvent *event)
@@ -263,6 +266,7 @@ void ColorSwatchRow::focusInEvent(QFocusEvent *event)
     if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
         focused = std::max(markedItem(), 0);
     QWidget::focusInEvent(event); // repaints
+    announceFocusedItem(this, focused);
 }
 
 } // namespace vorlane

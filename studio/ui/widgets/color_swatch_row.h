@@ -1,5 +1,7 @@
 #pragma once
 
+#include "studio/ui/widgets/accessible_items.h"
+
 #include <QRgb>
 #include <QWidget>
 
@@ -14,9 +16,9 @@ namespace vorlane {
 // primary colour, a colour shows a check.
 //
 // The row is one stop of the Tab key. Tab lands on the marked swatch, the arrow keys (and Home, End) move along the
-// row, and Space or Enter picks the swatch with the focus, which a ring in the primary colour shows. Each swatch has a
-// name: "Theme default", or its colour's hex value ("#3B2F4F").
-class ColorSwatchRow : public QWidget {
+// row, and Space or Enter picks the swatch with the focus, which a ring in the primary colour shows. Screen readers
+// see one radio button per swatch, named "Theme default" or by its colour's hex value ("#3B2F4F").
+class ColorSwatchRow : public QWidget, public AccessibleItems {
     Q_OBJECT
 
 public:
@@ -38,6 +40,13 @@ public:
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+    int accessibleItemCount() const override { return itemCount(); }
+    QString accessibleItemName(int index) const override { return itemName(index); }
+    QRect accessibleItemRect(int index) const override { return itemRect(index); }
+    bool isAccessibleItemChosen(int index) const override { return index == markedItem(); }
+    int accessibleFocusItem() const override { return focusedItem(); }
+    void pressAccessibleItem(int index) override { pick(index); }
 
 signals:
     // The user picked a colour, or the theme default (none).

@@ -3,6 +3,7 @@
 #include "studio/ui/look/studio_colors.h"
 #include "tests/ui/ui_test_support.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -94,6 +95,47 @@ TEST_F(ColorSwatchRowTest, TabLandsOnTheChoiceAndTheArrowsWithSpaceOrEnterChoose
     row->setSelected(0xFF123456);
     tabIn();
     EXPECT_EQ(row->focusedItem(), 0);
+}
+
+TEST_F(ColorSwatchRowTest, AScreenReaderFindsEverySwatchByNameAndChoosesWithIt)
+{
+    row->setAccessibleName(QStringLiteral("Background"));
+    row->setSelected(purple);
+    QAccessibleInterface *group = QAccessible::queryAccessibleInterface(row);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->text(QAccessible::Name), QStringLiteral("Background"));
+    ASSERT_EQ(group->childCount(), 4);
+    const QString names[] = {QStringLiteral("Theme default"), QStringLiteral("#242830"), QStringLiteral("#3B2F4F"),
+                             QStringLiteral("#E8EAF0")};
+    for (int i = 0; i < group->childCount(); ++i) {
+        QAccessibleInterface *swatch = group->child(i);
+        SCOPED_TRACE(i);
+        ASSERT_NE(swatch, nullptr);
+        EXPECT_EQ(swatch->text(QAccessible::Name), names[i]);
+        EXPECT_EQ(swatch->role(), QAccessible::RadioButton);
+        EXPECT_EQ(swatch->state().checked, i == 2);
+        EXPECT_FALSE(swatch->state().focused);
+        const QRect item = row->itemRect(i);
+        EXPECT_EQ(swatch->rect(), QRect(row->mapToGlobal(item.topLeft()), item.size()));
+        EXPECT_EQ(group->childAt(swatch->rect().center().x(), swatch->rect().center().y()), swatch);
+        EXPECT_EQ(group->indexOfChild(swatch), i);
+    }
+
+    // The reader finds where the keyboard is.
+    tabIn();
+    EXPECT_EQ(group->focusChild(), group->child(2));
+    QTest::keyClick(row, Qt::Key_Right);
+    EXPECT_EQ(group->focusChild(), group->child(3));
+    EXPECT_TRUE(group->child(3)->state().focused);
+    EXPECT_FALSE(group->child(2)->state().focused);
+
+    // Its press chooses, as a click does.
+    QAccessibleActionInterface *press = group->child(1)->actionInterface();
+    ASSERT_NE(press, nullptr);
+    press->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(picks, (std::vector<std::optional<std::int64_t>>{dark}));
+    EXPECT_TRUE(group->child(1)->state().checked);
+    EXPECT_FALSE(group->child(2)->state().checked);
 }
 
 // A ring in the primary colour shows the swatch that has the keyboard's focus, and only while the row has it: a
