@@ -12,6 +12,7 @@
 #include "studio/ui/look/theme.h"
 #include "studio/ui/look/ui_icon.h"
 #include "studio/ui/widgets/character_limit_validator.h"
+#include "studio/ui/widgets/control_names.h"
 #include "studio/ui/widgets/modal_dialog.h"
 #include "studio/ui/widgets/page_navigator.h"
 #include "studio/ui/widgets/section_header.h"
@@ -152,7 +153,7 @@ QWidget *EditorScreen::makeAppBar()
 
     auto *back = new QToolButton(bar);
     back->setObjectName(QStringLiteral("back"));
-    back->setToolTip(QStringLiteral("Back"));
+    setToolTipAndName(back, QStringLiteral("Back"));
     back->setIcon(glyphIcon(materialIcon(backGlyph), darkScheme.onSurface));
     back->setIconSize(QSize(backGlyphSize, backGlyphSize));
     back->setFixedSize(48, 48);
@@ -167,10 +168,14 @@ QWidget *EditorScreen::makeAppBar()
     name_ = new QLineEdit(bar);
     name_->setObjectName(QStringLiteral("layerName"));
     name_->setPlaceholderText(QStringLiteral("Layer name"));
+    name_->setAccessibleName(QStringLiteral("Layer name"));
     name_->setStyleSheet(nameFieldStyle());
     name_->setText(initialLayer_ ? QString::fromStdString(initialLayer_->displayName) : QStringLiteral("My Layer"));
     name_->setCursorPosition(0);
     name_->addAction(nameFieldGlyph(devicePixelRatioF()), QLineEdit::TrailingPosition);
+    // The field shows its glyph on a button of its own, which screen readers meet too: it reads as the field.
+    if (auto *glyph = name_->findChild<QToolButton *>())
+        glyph->setAccessibleName(QStringLiteral("Layer name"));
     // At most 20 characters can be typed. A longer name the layer came with stays whole: it may shrink but not grow.
     new CharacterLimitValidator(name_, maxNameLength);
     row->addWidget(name_, 1);
@@ -247,6 +252,7 @@ QSlider *EditorScreen::makeSizeSlider(const QString &label, const QString &name,
 
     auto *slider = new QSlider(Qt::Horizontal, section);
     slider->setObjectName(name);
+    slider->setAccessibleName(label);
     slider->setRange(EditorState::minGridSize, EditorState::maxGridSize);
     slider->setSingleStep(1);
     slider->setPageStep(1);
