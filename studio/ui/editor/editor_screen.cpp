@@ -168,14 +168,11 @@ QWidget *EditorScreen::makeAppBar()
     name_ = new QLineEdit(bar);
     name_->setObjectName(QStringLiteral("layerName"));
     name_->setPlaceholderText(QStringLiteral("Layer name"));
-    name_->setAccessibleName(QStringLiteral("Layer name"));
     name_->setStyleSheet(nameFieldStyle());
     name_->setText(initialLayer_ ? QString::fromStdString(initialLayer_->displayName) : QStringLiteral("My Layer"));
     name_->setCursorPosition(0);
     name_->addAction(nameFieldGlyph(devicePixelRatioF()), QLineEdit::TrailingPosition);
-    // The field shows its glyph on a button of its own, which screen readers meet too: it reads as the field.
-    if (auto *glyph = name_->findChild<QToolButton *>())
-        glyph->setAccessibleName(QStringLiteral("Layer name"));
+    setTextFieldName(name_, QStringLiteral("Layer name"));
     // At most 20 characters can be typed. A longer name the layer came with stays whole: it may shrink but not grow.
     new CharacterLimitValidator(name_, maxNameLength);
     row->addWidget(name_, 1);

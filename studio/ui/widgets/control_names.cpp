@@ -1,5 +1,7 @@
 #include "studio/ui/widgets/control_names.h"
 
+#include <QLineEdit>
+#include <QToolButton>
 #include <QWidget>
 
 namespace vorlane {
@@ -8,6 +10,13 @@ void setToolTipAndName(QWidget *control, const QString &text)
 {
     control->setToolTip(text);
     control->setAccessibleName(text);
+}
+
+void setTextFieldName(QLineEdit *field, const QString &name)
+{
+    field->setAccessibleName(name);
+    for (QToolButton *glyph : field->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly))
+        glyph->setAccessibleName(name);
 }
 
 } // namespace vorlane
