@@ -291,13 +291,13 @@ TEST_F(EditorProgramTest, TheSidePanelItsSliderValueAndAKeyListInTheRealWindow)
     EXPECT_EQ(white, 0) << "a white box over the panel";
 
     // A tap on "Key" adds a key and opens its inspector; from the caption the keyboard goes through the icon, the
-    // type, the two spans and the action's kinds to the "Key" list.
+    // two rows of swatches, the type, the two spans and the action's kinds to the "Key" list.
     studio.click(editor.keyEntry);
     StudioProgram::pause(300ms);
     const std::vector<int> rules = sidePanelRules(onScreen(), body);
     ASSERT_EQ(rules.size(), 3u) << "the grid section's divider, and the inspector's above and below its form";
     studio.click(QPoint(panelLeft + 100, rules[1] + 1 + 47));
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 8; ++i)
         studio.key(QStringLiteral("Tab"));
     StudioProgram::pause(200ms);
     // The focused field's underline is the primary colour; its last row is the field's last.

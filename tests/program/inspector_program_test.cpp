@@ -176,10 +176,10 @@ TEST(InspectorProgramTest, AKeyEditedInTheInspectorIsPushedWithOnlyThatKeyChange
     ASSERT_TRUE(swatch) << "no background swatch 0xFF1F3B2F";
     studio.click(*swatch);
 
-    // From the caption, the keyboard goes through the icon, the type and the two spans to the action's kinds;
-    // the form scrolls along. Two steps right is "Macro".
+    // From the caption, the keyboard goes through the icon, the two rows of swatches, the type and the two spans to
+    // the action's kinds; the form scrolls along. Two steps right is "Macro".
     studio.click(QPoint(sidePanelLeft + 100, formTop + labelFieldDown));
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 7; ++i)
         studio.key(QStringLiteral("Tab"));
     studio.key(QStringLiteral("Right"));
     studio.key(QStringLiteral("Right"));

@@ -11,6 +11,7 @@
 #include "studio/ui/look/theme.h"
 #include "studio/ui/look/ui_icon.h"
 #include "studio/ui/widgets/character_limit_validator.h"
+#include "studio/ui/widgets/control_names.h"
 #include "studio/ui/widgets/modal_dialog.h"
 #include "studio/ui/widgets/page_navigator.h"
 #include "studio/ui/widgets/section_header.h"
@@ -151,7 +152,7 @@ QWidget *EditorScreen::makeAppBar()
 
     auto *back = new QToolButton(bar);
     back->setObjectName(QStringLiteral("back"));
-    back->setToolTip(QStringLiteral("Back"));
+    setToolTipAndName(back, QStringLiteral("Back"));
     back->setIcon(glyphIcon(materialIcon(backGlyph), darkScheme.onSurface));
     back->setIconSize(QSize(backGlyphSize, backGlyphSize));
     back->setFixedSize(48, 48);
@@ -170,6 +171,7 @@ QWidget *EditorScreen::makeAppBar()
     name_->setText(initialLayer_ ? QString::fromStdString(initialLayer_->displayName) : QStringLiteral("My Layer"));
     name_->setCursorPosition(0);
     name_->addAction(nameFieldGlyph(devicePixelRatioF()), QLineEdit::TrailingPosition);
+    setTextFieldName(name_, QStringLiteral("Layer name"));
     // At most 20 characters can be typed. A longer name the layer came with stays whole: it may shrink but not grow.
     new CharacterLimitValidator(name_, maxNameLength);
     row->addWidget(name_, 1);
@@ -246,6 +248,7 @@ QSlider *EditorScreen::makeSizeSlider(const QString &label, const QString &name,
 
     auto *slider = new QSlider(Qt::Horizontal, section);
     slider->setObjectName(name);
+    slider->setAccessibleName(label);
     slider->setRange(EditorState::minGridSize, EditorState::maxGridSize);
     slider->setSingleStep(1);
     slider->setPageStep(1);

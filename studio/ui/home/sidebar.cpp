@@ -6,6 +6,7 @@
 #include "studio/ui/look/theme.h"
 #include "studio/ui/look/ui_icon.h"
 #include "studio/ui/widgets/circular_progress_indicator.h"
+#include "studio/ui/widgets/control_names.h"
 #include "studio/ui/widgets/section_header.h"
 #include "studio/ui/widgets/text_label.h"
 
@@ -102,8 +103,7 @@ QWidget *Sidebar::makeSectionHeader()
     refresh_->setFixedSize(refreshBoxSize, refreshBoxSize);
     refresh_->setIcon(glyphIcon(materialIcon(glyphs::refresh), withOpacity(colors::white, refreshGlyphOpacity)));
     refresh_->setIconSize(QSize(refreshGlyphSize, refreshGlyphSize));
-    refresh_->setToolTip(QStringLiteral("Refresh"));
-    refresh_->setAccessibleName(QStringLiteral("Refresh"));
+    setToolTipAndName(refresh_, QStringLiteral("Refresh"));
     refresh_->setCursor(Qt::PointingHandCursor);
     refresh_->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; }"));
     connect(refresh_, &QToolButton::clicked, this, [this] { actions_.onRefresh(); });

@@ -4,6 +4,7 @@
 #include "studio/ui/icons/icon_library.h"
 #include "studio/ui/look/studio_colors.h"
 #include "studio/ui/look/ui_icon.h"
+#include "studio/ui/widgets/control_names.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +45,7 @@ IconPickerDialog::IconPickerDialog(std::optional<std::int64_t> currentCodePoint,
     searchField->setPlaceholderText(QStringLiteral("Search icons\u2026"));
     searchField->addAction(glyphIcon(materialIcon(searchGlyph), darkScheme.onSurfaceVariant),
                            QLineEdit::LeadingPosition);
+    setTextFieldName(searchField, QStringLiteral("Search icons"));
     column->addWidget(searchField);
     column->addSpacing(searchGap);
 

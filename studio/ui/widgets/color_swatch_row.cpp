@@ -6,9 +6,12 @@
 #include "studio/ui/widgets/wrap_layout.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace vorlane {
 
@@ -23,6 +26,7 @@ constexpr std::int64_t checkGlyph = 0xE156;
 constexpr double defaultFillOpacity = 0.08;
 constexpr QRgb unselectedDefaultGlyph = 0x8AFFFFFF; // white at 54 %
 constexpr int lightColourGray = 150; // above this a check is drawn dark, else light
+constexpr qreal focusRingWidth = 2;   // just inside the item's box: around a colour's circle, in its inset
 
 QSize itemSize(int index)
 {
@@ -38,6 +42,8 @@ ColorSwatchRow::ColorSwatchRow(std::vector<QRgb> swatchColours, QWidget *parent)
 {
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
+    // Only the keyboard gives the row the focus: a click picks without taking it, so the ring shows for the keyboard.
+    setFocusPolicy(Qt::TabFocus);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -48,7 +54,39 @@ void ColorSwatchRow::setSelected(std::optional<std::int64_t> colour)
     if (colour == current)
         return;
     current = colour;
+    if (const int marked = markedItem(); marked >= 0)
+        announceChosenItem(this, marked);
     update();
+}
+
+QString ColorSwatchRow::itemName(int index) const
+{
+    if (index == 0)
+        return QStringLiteral("Theme default");
+    if (index < 0 || index >= itemCount())
+        return {};
+    return QColor(colours[static_cast<std::size_t>(index - 1)]).name(QColor::HexRgb).toUpper();
+}
+
+int ColorSwatchRow::markedItem() const
+{
+    if (!current)
+        return 0;
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        if (*current == static_cast<std::int64_t>(colours[i]))
+            return static_cast<int>(i) + 1;
+    }
+    return -1;
+}
+
+void ColorSwatchRow::pick(int index)
+{
+    if (index < 0 || index >= itemCount())
+        return;
+    if (index == 0)
+        emit picked(std::nullopt);
+    else
+        emit picked(static_cast<std::int64_t>(colours[static_cast<std::size_t>(index - 1)]));
 }
 
 std::vector<QRect> ColorSwatchRow::layoutFor(int width) const
@@ -102,7 +140,7 @@ bool ColorSwatchRow::event(QEvent *event)
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
         if (itemAt(help->pos()) == 0)
-            QToolTip::showText(help->globalPos(), QStringLiteral("Theme default"), this, itemRect(0));
+            QToolTip::showText(help->globalPos(), itemName(0), this, itemRect(0));
         else
             QToolTip::hideText();
         return true;
@@ -138,6 +176,14 @@ void ColorSwatchRow::paintEvent(QPaintEvent *)
             painter.setBrush(argbColor(withOpacity(colors::white, state)));
             painter.drawEllipse(item);
         }
+        if (i == focusedItem()) {
+            painter.save();
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(argbColor(darkScheme.primary), focusRingWidth));
+            const qreal middle = focusRingWidth / 2;
+            painter.drawEllipse(item.adjusted(middle, middle, -middle, -middle));
+            painter.restore();
+        }
     }
 }
 
@@ -168,10 +214,8 @@ void ColorSwatchRow::mouseReleaseEvent(QMouseEvent *event)
     update();
     if (released < 0 || released != wasPressed)
         return;
-    if (released == 0)
-        emit picked(std::nullopt);
-    else
-        emit picked(static_cast<std::int64_t>(colours[static_cast<std::size_t>(released - 1)]));
+    focused = released; // the keyboard goes on from the swatch last clicked
+    pick(released);
 }
 
 void ColorSwatchRow::leaveEvent(QEvent *event)
@@ -179,6 +223,50 @@ void ColorSwatchRow::leaveEvent(QEvent *event)
     hovered = -1;
     update();
     QWidget::leaveEvent(event);
+}
+
+void ColorSwatchRow::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+        moveFocusTo(std::max(focused - 1, 0));
+        break;
+    case Qt::Key_Right:
+        moveFocusTo(std::min(focused + 1, itemCount() - 1));
+        break;
+    case Qt::Key_Home:
+        moveFocusTo(0);
+        break;
+    case Qt::Key_End:
+        moveFocusTo(itemCount() - 1);
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        pick(focused);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void ColorSwatchRow::moveFocusTo(int index)
+{
+    if (index == focused)
+        return;
+    focused = index;
+    update();
+    announceFocusedItem(this, focused);
+}
+
+void ColorSwatchRow::focusInEvent(QFocusEvent *event)
+{
+    // Tab lands on the choice (the first swatch when it is none of them); other returns of the focus, such as the
+    // window's, find it where it was.
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        focused = std::max(markedItem(), 0);
+    QWidget::focusInEvent(event); // repaints
+    announceFocusedItem(this, focused);
 }
 
 } // namespace vorlane

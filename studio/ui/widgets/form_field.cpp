@@ -58,6 +58,12 @@ FormField::FormField(const QString &label, QWidget *field, QWidget *parent)
     below->addWidget(counter, 0, Qt::AlignRight | Qt::AlignTop);
     column->addLayout(below);
     input->installEventFilter(this);
+    // The caption names the control for screen readers: as its name, and as its label, by which Linux screen
+    // readers name a drop-down (Qt gives them its current item as its name). In a caption with an '&' the label
+    // would draw the '&' as a shortcut's mark, so such a caption gives the name alone.
+    input->setAccessibleName(label);
+    if (!label.contains(QLatin1Char('&')))
+        caption->setBuddy(input);
 }
 
 QString FormField::label() const

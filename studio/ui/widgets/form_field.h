@@ -8,7 +8,7 @@ namespace vorlane {
 
 // A form control with its caption above it (and an optional line of help below, and a character counter at the
 // right below a limited line edit): the labelled text fields and drop-downs of the inspector. The caption takes
-// the primary colour while the control has the focus.
+// the primary colour while the control has the focus, and is the control's name for screen readers.
 class FormField : public QWidget {
     Q_OBJECT
 

@@ -63,7 +63,15 @@ void SegmentedControl::select(int index)
         return;
     current = index;
     update();
+    announceChosenItem(this, index);
+    if (hasFocus())
+        announceFocusedItem(this, index);
     emit currentValueChanged(segments[static_cast<std::size_t>(index)].value);
+}
+
+QString SegmentedControl::accessibleItemName(int index) const
+{
+    return index >= 0 && index < count() ? segments[static_cast<std::size_t>(index)].label : QString();
 }
 
 QRectF SegmentedControl::segmentRect(int index) const
@@ -207,6 +215,13 @@ void SegmentedControl::keyPressEvent(QKeyEvent *event)
     default:
         QWidget::keyPressEvent(event);
     }
+}
+
+void SegmentedControl::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    if (current >= 0)
+        announceFocusedItem(this, current);
 }
 
 } // namespace vorlane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "studio/ui/widgets/accessible_items.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -8,8 +10,9 @@
 namespace vorlane {
 
 // A row of joined segments of which exactly one is selected (once there is any): the selected one is filled and
-// shows a check mark. Each segment has a value that code works with and a label the user reads.
-class SegmentedControl : public QWidget {
+// shows a check mark. Each segment has a value that code works with and a label the user reads; screen readers
+// see one radio button per segment, named by its label.
+class SegmentedControl : public QWidget, public AccessibleItems {
     Q_OBJECT
 
 public:
@@ -32,6 +35,13 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    int accessibleItemCount() const override { return count(); }
+    QString accessibleItemName(int index) const override;
+    QRect accessibleItemRect(int index) const override { return segmentRect(index).toAlignedRect(); }
+    bool isAccessibleItemChosen(int index) const override { return index == current; }
+    int accessibleFocusItem() const override { return hasFocus() ? current : -1; }
+    void pressAccessibleItem(int index) override { select(index); }
+
 signals:
     void currentValueChanged(const QString &value);
 
@@ -42,6 +52,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     struct Segment {

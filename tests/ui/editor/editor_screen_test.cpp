@@ -14,6 +14,7 @@
 #include "studio/ui/widgets/snack_bar.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/screen_harness.h"
+#include "tests/ui/shown_controls.h"
 #include "tests/ui/ui_test_support.h"
 #include "tests/ui/widget_driving.h"
 
@@ -473,6 +474,19 @@ TEST_F(EditorScreenTest, TapsSelectAndClearAndThePanelFollowsTheSelection)
     EXPECT_EQ(editor->state().keys[0].label, "A");
     EXPECT_FALSE(inspector());
     EXPECT_TRUE(palette()->isVisible());
+}
+
+// A screen reader finds a name on every control of the editor, with the palette and with the inspector.
+TEST_F(EditorScreenTest, EveryControlHasANameForScreenReaders)
+{
+    open(layerOf("custom_1", "Names", 2, 1, {keyAt("A", 0, 0)}));
+    EXPECT_TRUE(test::everyControlNamed(*editor, {"Back", "Layer name", "Push to phone", "Rows", "Cols", "Key",
+                                                  "Slider", "Jog dial", "D-Pad", "Toggle", "Label", "Trackpad"}));
+
+    clickCell(0, 0);
+    ASSERT_TRUE(inspector());
+    EXPECT_TRUE(test::everyControlNamed(*editor, {"Back", "Rows", "Close (deselect)", "Choose icon",
+                                                  "Theme default", "Apply"}));
 }
 
 TEST_F(EditorScreenTest, APaletteTapSelectsTheNewWidgetAndAFullGridSaysSo)

@@ -16,6 +16,7 @@
 #include "studio/vorlane_studio_app.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/screen_harness.h"
+#include "tests/ui/shown_controls.h"
 #include "tests/ui/ui_test_support.h"
 
 #include <QApplication>
@@ -269,6 +270,31 @@ TEST_F(AppShellTest, PairingOpenedBeforeAPhoneLinksStaysOpenWithAWayBack)
     ASSERT_TRUE(runUntil([&] { return back->isVisibleTo(shell); }));
     click(back);
     ASSERT_TRUE(runUntil([this] { return mainArea<EmptyContent>() != nullptr; }));
+}
+
+// A screen reader finds a name on every control of the home screen: unlinked with the banner, linked with a layer
+// previewed, and on the pairing screen with its way back.
+TEST_F(AppShellTest, EveryControlHasANameForScreenReaders)
+{
+    // A new main area shows once the layout gets round to it.
+    const auto mainAreaShown = [this] { return shell->mainArea()->isVisible(); };
+    start(false);
+    ASSERT_TRUE(runUntil([this] { return shell->banner() != nullptr; }));
+    ASSERT_TRUE(runUntil(mainAreaShown));
+    EXPECT_TRUE(test::everyControlNamed(harness.view(),
+                                        {"Not linked", "Refresh", "New layer", "New QR code", "Grant access"}));
+
+    link();
+    select("media");
+    ASSERT_TRUE(runUntil(mainAreaShown));
+    EXPECT_TRUE(test::everyControlNamed(harness.view(), {"Test phone", "Refresh", "My macros", "Media", "Numpad",
+                                                         "Editing", "New layer", "Edit", "Duplicate", "Set active",
+                                                         "Hide", "Revert"}));
+
+    click(sidebar().linkPill());
+    ASSERT_TRUE(runUntil([this] { return mainArea<PairingView>() != nullptr; }));
+    ASSERT_TRUE(runUntil(mainAreaShown));
+    EXPECT_TRUE(test::everyControlNamed(harness.view(), {"Unlink", "New QR code", "Back to layers"}));
 }
 
 TEST_F(AppShellTest, WhenTheLinkDropsTheSelectionGoesAndTheListEmptiesWithoutARequest)

@@ -3,6 +3,7 @@
 #include "studio/ui/icons/icon_grid.h"
 #include "studio/ui/look/studio_colors.h"
 #include "tests/support/event_loop.h"
+#include "tests/ui/shown_controls.h"
 #include "tests/ui/ui_test_support.h"
 #include "tests/ui/widget_driving.h"
 
@@ -115,6 +116,15 @@ TEST_F(IconPickerDialogTest, OpensOnEveryIconWithTheSearchFocused)
     EXPECT_DOUBLE_EQ(tiles->tileRect(6).top() - first.bottom(), 8);
     EXPECT_DOUBLE_EQ(tiles->tileRect(5).right(), 440);
     test::saveForReview(dialog.grab().toImage(), QStringLiteral("icon-picker"));
+}
+
+// A screen reader finds a name on the search field (and its glyph) and on both buttons.
+TEST_F(IconPickerDialogTest, EveryControlHasANameForScreenReaders)
+{
+    IconPickerDialog dialog(std::nullopt, &host);
+    dialog.open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_TRUE(test::everyControlNamed(dialog, {"Search icons", "No icon (text label)", "Cancel"}));
 }
 
 TEST_F(IconPickerDialogTest, TypingFiltersTheGridAndAMissShowsTheQueryAsTyped)

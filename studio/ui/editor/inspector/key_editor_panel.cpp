@@ -9,6 +9,7 @@
 #include "studio/ui/look/ui_icon.h"
 #include "studio/ui/models/widget_type_description.h"
 #include "studio/ui/widgets/color_swatch_row.h"
+#include "studio/ui/widgets/control_names.h"
 #include "studio/ui/widgets/form_drop_down.h"
 #include "studio/ui/widgets/form_field.h"
 #include "studio/ui/widgets/multi_line_text_field.h"
@@ -153,7 +154,7 @@ QWidget *KeyEditorPanel::makeHeader()
     close->setObjectName(QStringLiteral("closeButton"));
     close->setIcon(glyphIcon(materialIcon(closeGlyph), colors::icon));
     close->setIconSize(QSize(closeGlyphSize, closeGlyphSize));
-    close->setToolTip(QStringLiteral("Close (deselect)"));
+    setToolTipAndName(close, QStringLiteral("Close (deselect)"));
     connect(close, &QToolButton::clicked, this, [this] { onClose_(); });
     row->addWidget(title);
     row->addStretch();
@@ -192,7 +193,7 @@ void KeyEditorPanel::addLabelRow(QVBoxLayout *column)
 
     iconButton_ = new IconChoiceButton();
     iconButton_->setObjectName(QStringLiteral("iconButton"));
-    iconButton_->setToolTip(QStringLiteral("Choose icon"));
+    setToolTipAndName(iconButton_, QStringLiteral("Choose icon"));
     connect(iconButton_, &IconChoiceButton::clicked, this, &KeyEditorPanel::chooseIcon);
     row->addWidget(iconButton_, 0, Qt::AlignVCenter);
     column->addLayout(row);
@@ -204,6 +205,7 @@ ColorSwatchRow *KeyEditorPanel::addSwatchRow(QVBoxLayout *column, const QString 
 {
     column->addWidget(new SectionHeader(header, nullptr, SectionHeader::Level::group));
     auto *swatches = new ColorSwatchRow(std::vector<QRgb>(colours.begin(), colours.end()));
+    swatches->setAccessibleName(header);
     connect(swatches, &ColorSwatchRow::picked, this, [this, field](std::optional<std::int64_t> colour) {
         draft_.*field = colour;
         showDraft();
@@ -232,6 +234,7 @@ void KeyEditorPanel::addActionEditor(QVBoxLayout *column)
     QVBoxLayout *action = columnOf(actionEditor_);
     actionKind_ = new SegmentedControl();
     actionKind_->setObjectName(QStringLiteral("actionKind"));
+    actionKind_->setAccessibleName(QStringLiteral("Action"));
     for (const KindChoice &choice : kindChoices)
         actionKind_->addSegment(QString::fromLatin1(choice.value), QString::fromLatin1(choice.label));
     connect(actionKind_, &SegmentedControl::currentValueChanged, this, [this](const QString &value) {

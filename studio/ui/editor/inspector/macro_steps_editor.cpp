@@ -65,6 +65,7 @@ MacroStepsEditor::Card MacroStepsEditor::makeCard(const MacroStepDraft &step)
     auto *title = new QLabel(frame);
     title->setFont(studioFont(TextRole::labelLarge));
     auto *remove = new QToolButton(frame);
+    remove->setAccessibleName(QStringLiteral("Remove step"));
     remove->setIcon(glyphIcon(materialIcon(removeGlyph), darkScheme.onSurfaceVariant));
     remove->setIconSize(QSize(glyphSize, glyphSize));
     heading->addWidget(title);
@@ -73,6 +74,7 @@ MacroStepsEditor::Card MacroStepsEditor::makeCard(const MacroStepDraft &step)
     column->addLayout(heading);
 
     auto *key = new KeyNameComboBox(frame);
+    key->setAccessibleName(QStringLiteral("Key"));
     column->addWidget(key);
     auto *chips = new ModifierChips(frame);
     chips->setCentred(true);

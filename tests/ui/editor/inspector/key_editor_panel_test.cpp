@@ -9,6 +9,7 @@
 #include "studio/ui/widgets/filter_chip.h"
 #include "studio/ui/widgets/segmented_control.h"
 #include "tests/support/event_loop.h"
+#include "tests/ui/shown_controls.h"
 #include "tests/ui/ui_test_support.h"
 #include "tests/ui/widget_driving.h"
 
@@ -552,6 +553,75 @@ TEST_F(KeyEditorPanelTest, SwatchesPickColoursOrTheThemeDefault)
     // Every swatch lies inside the row, the first being the default.
     for (int i = 0; i < background->itemCount(); ++i)
         EXPECT_TRUE(background->rect().contains(background->itemRect(i))) << i;
+}
+
+// From the icon box the keyboard goes through the background swatches and the content swatches to the widget's
+// type, one stop each, and chooses a colour there as a click does.
+TEST_F(KeyEditorPanelTest, TheKeyboardChoosesColoursBetweenTheIconAndTheType)
+{
+    open(keyFrom(R"({"label": "K", "action": {"type": "noop"}, "backgroundColorValue": 4282068815})"));
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    auto *icon = named<IconChoiceButton>(QStringLiteral("iconButton"));
+    auto *background = named<ColorSwatchRow>(QStringLiteral("backgroundSwatches"));
+    auto *content = named<ColorSwatchRow>(QStringLiteral("contentSwatches"));
+    icon->setFocus(Qt::MouseFocusReason);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), background);
+    EXPECT_EQ(background->itemName(background->focusedItem()), QStringLiteral("#3B2F4F")) << "the chosen colour";
+    QTest::keyClick(background, Qt::Key_Right);
+    QTest::keyClick(background, Qt::Key_Space);
+    QTest::keyClick(background, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), content);
+    EXPECT_EQ(content->focusedItem(), 0) << "no content colour: the theme default";
+    test::saveForReview(host->grab().toImage(), QStringLiteral("inspector-swatch-focus"));
+    QTest::keyClick(content, Qt::Key_End);
+    QTest::keyClick(content, Qt::Key_Return);
+    QTest::keyClick(content, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), control(QStringLiteral("Widget type")));
+
+    apply();
+    EXPECT_EQ(appliedKeys.back().backgroundColorValue, 0xFF1F3B2F);
+    EXPECT_EQ(appliedKeys.back().labelColorValue, 0xFF8A8F9C);
+    EXPECT_EQ(background->selected(), 0xFF1F3B2F);
+}
+
+// A screen reader finds a name on every control of the inspector, whatever the widget's type and action.
+TEST_F(KeyEditorPanelTest, EveryControlHasANameForScreenReaders)
+{
+    const std::vector<const char *> always = {
+        "Close (deselect)", "Label", "Choose icon", "Background", "Theme default", "#242830", "#401F3F",
+        "Content (label & icon)", "#E8EAF0", "#8A8F9C", "Widget type", "Col span", "Row span", "Delete", "Apply",
+    };
+    struct Case {
+        const char *what;
+        const char *key;
+        std::vector<const char *> names;
+    };
+    const Case cases[] = {
+        {"keystroke", R"({"label": "K", "action": {"type": "keystroke", "keyCode": 4, "modifiers": 0}})",
+         {"Action", "Key", "Text", "Macro", "Ctrl", "Shift", "Alt", "Win"}},
+        {"text", R"({"type": "toggle", "label": "T", "action": {"type": "text", "text": "hi"}})", {"Text to type"}},
+        {"macro", R"({"label": "M", "action": {"type": "macro", "steps": [
+                     {"keyCode": 4, "modifiers": 0, "delayAfterMs": 40},
+                     {"keyCode": 5, "modifiers": 0, "delayAfterMs": 40}]}})",
+         {"Remove step", "Key", "Delay after (ms)", "Add step"}},
+        {"slider", R"({"type": "slider", "label": "S", "action": {"type": "noop"}})",
+         {"Up", "Down", "Pixels per step", "Ctrl"}},
+        {"jog dial", R"({"type": "jogDial", "label": "J", "action": {"type": "noop"}})",
+         {"Left", "Right", "Detents per turn"}},
+        {"d-pad", R"({"type": "dpad", "label": "D", "action": {"type": "noop"}})", {"Up", "Down", "Left", "Right"}},
+        {"trackpad", R"({"type": "trackpad", "label": "P", "action": {"type": "noop"}})", {"Cursor gain"}},
+        {"label", R"({"type": "label", "label": "L", "action": {"type": "noop"}})", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        open(keyFrom(c.key));
+        std::vector<const char *> expected = always;
+        expected.insert(expected.end(), c.names.begin(), c.names.end());
+        EXPECT_TRUE(test::everyControlNamed(*host, expected));
+    }
 }
 
 TEST_F(KeyEditorPanelTest, TheIconBoxOpensThePickerAndTakesItsAnswer)
