@@ -183,6 +183,7 @@ void AppShell::replaceMainArea(QWidget *area)
     }
     mainArea_ = area;
     panelColumn_->addWidget(area, 1);
+    area->show(); // now, not on the layout's later turn: the area is on screen as soon as the shell has chosen it
 }
 
 void AppShell::select(const QString &id)
