@@ -104,36 +104,21 @@ QPixmap EditorCanvas::dragFeedback(const KeyPlacement &placed) const
     QPixmap pixmap = transparentPixmap(size, devicePixelRatioF());
     QPainter painter(&pixmap);
     painter.setOpacity(dragFeedbackOpacity);
-    CellVisual::paint(painter, QRectF(QPointF(), size), state_.keys()[placed.index],
-                      CellState{.selected = false, .dragging = true, .editing = true});
+    CellVisual().paint(painter, QRectF(QPointF(), size), state_.keys()[placed.index],
+                       CellState{.selected = false, .dragging = true, .editing = true});
     return pixmap;
 }
 
 const QPixmap &EditorCanvas::cellPixmap(const SmartKey &key, QSizeF size, CellState state) const
 {
-    // Everything the cell painter reads of a key, its state and the size, the label last so that no label can make
-    // the id of another cell.
-    const auto number = [](const std::optional<std::int64_t> &value) {
-        return value ? QString::number(*value) : QString();
-    };
-    const QString id = QStringList{QString::number(static_cast<int>(key.type)),
-                                   number(key.backgroundColorValue),
-                                   number(key.labelColorValue),
-                                   number(key.icon),
-                                   QString::number(int(state.selected) | int(state.dragging) << 1
-                                                   | int(state.editing) << 2),
-                                   QString::number(size.width()),
-                                   QString::number(size.height()),
-                                   QString::number(devicePixelRatioF()),
-                                   QString::fromStdString(key.label)}
-                           .join(QLatin1Char('|'));
+    const StoredCell id{CellVisual::lookOf(key, state), size.width(), size.height(), devicePixelRatioF()};
     if (const auto found = cellPixmaps_.constFind(id); found != cellPixmaps_.constEnd())
         return *found;
     if (cellPixmaps_.size() >= maxCachedCells)
         cellPixmaps_.clear();
     QPixmap pixmap = transparentPixmap(size, devicePixelRatioF());
     QPainter painter(&pixmap);
-    CellVisual::paint(painter, QRectF(QPointF(), size), key, state);
+    CellVisual().paint(painter, QRectF(QPointF(), size), key, state);
     painter.end();
     return *cellPixmaps_.insert(id, pixmap);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "studio/ui/cells/cell_geometry.h"
+#include "studio/ui/cells/cell_visual.h"
 #include "studio/ui/cells/grid_geometry.h"
 #include "studio/ui/models/editor_state.h"
 
@@ -81,6 +82,20 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // A drawn cell in the store: what the painter says its picture depends on, and the box it was drawn for.
+    struct StoredCell {
+        CellLook look;
+        qreal width = 0;
+        qreal height = 0;
+        qreal ratio = 1;
+
+        friend bool operator==(const StoredCell &, const StoredCell &) = default;
+        friend std::size_t qHash(const StoredCell &cell, std::size_t seed = 0)
+        {
+            return qHashMulti(seed, cell.look, cell.width, cell.height, cell.ratio);
+        }
+    };
+
     // Keys are named by their index in the state's list.
     struct Press {
         std::optional<int> key; // the key whose cell was pressed, none for empty space
@@ -93,7 +108,7 @@ private:
     bool moveDrag(QDropEvent *event);
     void startDrag(const KeyPlacement &source, QPointF pressPosition);
     void setHovered(std::optional<int> key);
-    // A cell as CellVisual draws it, from the store when it was drawn before at that size and in that state.
+    // A cell as CellVisual draws it, from the store when a cell of the same look was drawn before at that size.
     const QPixmap &cellPixmap(const SmartKey &key, QSizeF size, CellState state) const;
     // Every slot frame of the grid, drawn once per grid size.
     const QPixmap &slotFramesPixmap() const;
@@ -102,7 +117,7 @@ private:
     std::optional<Press> press_;
     std::optional<int> hovered_;     // the key whose cell is under the pointer
     std::optional<int> draggedKey_; // the key whose cell is being dragged
-    mutable QHash<QString, QPixmap> cellPixmaps_;
+    mutable QHash<StoredCell, QPixmap> cellPixmaps_;
     mutable QPixmap slotFrames_;
     mutable QString slotFramesFor_; // the grid the slot frames were drawn for
 };

@@ -10,6 +10,7 @@
 #include "studio/ui/editor/widget_palette.h"
 #include "studio/ui/look/studio_colors.h"
 #include "studio/ui/models/editor_drag_data.h"
+#include "studio/ui/widgets/color_swatch_row.h"
 #include "studio/ui/widgets/modal_dialog.h"
 #include "studio/ui/widgets/page_navigator.h"
 #include "studio/ui/widgets/slider_value_bubble.h"
@@ -35,6 +36,7 @@
 #include <QRegularExpression>
 #include <QSlider>
 #include <QTest>
+#include <QtMath>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -175,8 +177,8 @@ protected:
             QImage alone(cell.size().toSize(), QImage::Format_ARGB32_Premultiplied);
             alone.fill(argbColor(colors::contentBackground));
             QPainter painter(&alone);
-            CellVisual::paint(painter, QRectF(QPointF(), cell.size()), key,
-                              CellState{.selected = p.index == state.selectedIndex(), .editing = true});
+            CellVisual().paint(painter, QRectF(QPointF(), cell.size()), key,
+                               CellState{.selected = p.index == state.selectedIndex(), .editing = true});
             painter.end();
             const QPoint at(qRound(cell.width() / 4), qRound(cell.height() * 0.7));
             const QPoint there = (grid + cell.topLeft()).toPoint() + at;
@@ -679,6 +681,62 @@ TEST_F(EditorScreenTest, ADroppedItemLandsWhereItsCornerIsNotWhereThePointerIs)
     EXPECT_FALSE(foreign.dropAt(pointer));
     EXPECT_EQ(editor->state().keys().size(), 2u);
     EXPECT_FALSE(editor->state().hover());
+}
+
+// A change the cell shows, applied in the inspector, is drawn anew: the canvas then shows exactly what the painter
+// draws of the key as it is, not a picture it kept of the key as it was.
+TEST_F(EditorScreenTest, AnAppliedChangeToWhatACellShowsIsDrawnAnew)
+{
+    open(layerOf("custom_1", "Looks", 2, 1, {keyAt("A", 0, 0), keyAt("B", 1, 0)}));
+    clickCell(0, 0);
+    QPointer<KeyEditorPanel> panel = inspector();
+    ASSERT_TRUE(panel);
+    const KeyPlacement place = canvas()->placed()[0];
+    ASSERT_EQ(place.index, 0);
+    const QRectF cell = canvas()->grid().insetArea(place.col, place.row, place.colSpan, place.rowSpan);
+    const QPoint corner =
+        canvas()->mapTo(&harness.view(), (canvas()->gridRect().topLeft() + cell.topLeft()).toPoint());
+    const QRect box(corner, QSize(qCeil(cell.width()), qCeil(cell.height())));
+    // The cell as drawn, and how many of the pixels the painter fills for the key now it shows otherwise.
+    const auto drawn = [&] { return harness.view().grab().toImage().copy(box).convertToFormat(QImage::Format_ARGB32); };
+    const auto pixelsUnlikeThePainter = [&] {
+        QImage painted = test::transparentImage(box.width(), box.height());
+        QPainter painter(&painted);
+        CellVisual().paint(painter, QRectF(QPointF(), cell.size()), editor->state().keys()[0],
+                           CellState{.selected = true, .editing = true});
+        painter.end();
+        painted = painted.convertToFormat(QImage::Format_ARGB32);
+        const QImage shown = drawn();
+        int unlike = 0;
+        for (int y = 0; y < painted.height(); ++y) {
+            for (int x = 0; x < painted.width(); ++x)
+                unlike += qAlpha(painted.pixel(x, y)) == 255 && shown.pixel(x, y) != painted.pixel(x, y);
+        }
+        return unlike;
+    };
+    EXPECT_EQ(pixelsUnlikeThePainter(), 0);
+
+    QImage before = drawn();
+    QLineEdit *caption = test::fieldControl<QLineEdit>(*panel, QStringLiteral("Label"));
+    ASSERT_TRUE(caption);
+    caption->selectAll();
+    QTest::keyClicks(caption, QStringLiteral("Z"));
+    QTest::mouseClick(button(panel, QStringLiteral("Apply")), Qt::LeftButton);
+    flushDeletions();
+    ASSERT_EQ(editor->state().keys()[0].label, "Z");
+    EXPECT_TRUE(drawn() != before) << "the new caption is drawn";
+    EXPECT_EQ(pixelsUnlikeThePainter(), 0);
+
+    before = drawn();
+    auto *background = panel->findChild<ColorSwatchRow *>(QStringLiteral("backgroundSwatches"));
+    ASSERT_TRUE(background);
+    QTest::mouseClick(background, Qt::LeftButton, {}, background->itemRect(3).center());
+    QTest::mouseClick(button(panel, QStringLiteral("Apply")), Qt::LeftButton);
+    flushDeletions();
+    ASSERT_TRUE(editor->state().keys()[0].backgroundColorValue);
+    EXPECT_TRUE(drawn() != before) << "the new background is drawn";
+    EXPECT_EQ(pixelsUnlikeThePainter(), 0);
+    test::saveForReview(harness.view().grab().toImage(), QStringLiteral("editor-cell-drawn-anew"));
 }
 
 // The key list changes under the canvas (a drop that unpins a key, fillers given up for new widgets, a deletion that
