@@ -797,6 +797,7 @@ TEST_F(EditorScreenTest, EveryDrawnCellIsTheKeyAtItsPlaceAfterTheListChanges)
     flushDeletions();
     EXPECT_EQ(labels(), (std::vector<std::string>{"A", "B", "C", "Key", "Label"}));
     expectEveryCellIsTheKeyAtItsPlace();
+    test::saveForReview(harness.view().grab().toImage(), QStringLiteral("editor-list-changed"));
 }
 
 TEST_F(EditorScreenTest, LooksLikeTheEditor)
