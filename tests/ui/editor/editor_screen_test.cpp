@@ -182,8 +182,8 @@ protected:
             painter.end();
             const QPoint at(qRound(cell.width() / 4), qRound(cell.height() * 0.7));
             const QPoint there = (grid + cell.topLeft()).toPoint() + at;
-            EXPECT_TRUE(test::colorNear(test::pixelAt(drawn, there.x(), there.y()), test::pixelAt(alone, at.x(), at.y()),
-                                        3))
+            const QRgb expected = test::pixelAt(alone, at.x(), at.y());
+            EXPECT_TRUE(test::colorNear(test::pixelAt(drawn, there.x(), there.y()), expected, 3))
                 << "key " << p.index << " \"" << key.label << "\" at " << p.col << "," << p.row;
         }
     }
