@@ -1,8 +1,10 @@
 // The editor canvas at its largest: an 8 by 8 grid of 64 keys in the canvas area of the standard window. Measures
-// one rebuild (packing the keys and drawing the grid, the cells and the highlight), once as after an edit (the
-// cells that did not change are reused) and once with every cell new (the editor opening, the window resized), and
+// one rebuild (packing the keys and drawing the grid, the cells and the highlight), once after an edit of one key
+// (the edit packs the keys again; the cells that did not change are reused) and once with every cell new (the editor
+// opening, the window resized), and
 // one move of a drag over the grid, both when the highlight moves (state change and repaint) and when it stays
 // (nothing to draw). A drag feels immediate while a rebuild stays well under one frame of 16 ms.
+#include "domain/layers/grid_packing.h"
 #include "studio/ui/editor/editor_canvas.h"
 #include "studio/ui/look/theme.h"
 #include "studio/ui/models/editor_drag_data.h"
@@ -29,17 +31,18 @@ constexpr QSize areaSize(800, 644);
 // Half the keys are placed where they were put, half flow into the cells left over, as in a layer that was edited.
 EditorState fullGrid()
 {
-    EditorState state;
-    state.cols = 8;
-    state.rows = 8;
+    LayerDefinition layer;
+    layer.columns = 8;
+    layer.rows = 8;
     for (int i = 0; i < 64; ++i) {
         SmartKey key = EditorState::newWidget(i % 9 == 0 ? LayerWidgetType::toggle : LayerWidgetType::key);
         key.label = "K" + std::to_string(i);
         if (i % 2 == 0)
             key = key.withPosition(i % 8, i / 8);
-        state.keys.push_back(key);
+        layer.keys.push_back(key);
     }
-    state.selectedIndex = 10;
+    EditorState state(layer);
+    state.select(10);
     return state;
 }
 
@@ -69,6 +72,7 @@ void BM_CanvasRebuild(benchmark::State &run)
 {
     CanvasBench bench;
     for (auto _ : run) {
+        bench.state.replace(12, bench.state.keys()[12]);
         bench.canvas.rebuild();
         bench.paint();
         benchmark::DoNotOptimize(bench.image.constBits());
@@ -84,8 +88,11 @@ void BM_CanvasRebuildAllCellsNew(benchmark::State &run)
     for (auto _ : run) {
         run.PauseTiming();
         ++round;
-        for (std::size_t i = 0; i < bench.state.keys.size(); ++i)
-            bench.state.keys[i].label = "K" + std::to_string(i) + "." + std::to_string(round);
+        for (int i = 0; i < static_cast<int>(bench.state.keys().size()); ++i) {
+            SmartKey key = bench.state.keys()[i];
+            key.label = "K" + std::to_string(i) + "." + std::to_string(round);
+            bench.state.replace(i, std::move(key));
+        }
         run.ResumeTiming();
         bench.canvas.rebuild();
         bench.paint();
@@ -98,7 +105,7 @@ void BM_Packing(benchmark::State &run)
 {
     const EditorState state = fullGrid();
     for (auto _ : run)
-        benchmark::DoNotOptimize(state.pack());
+        benchmark::DoNotOptimize(packWidgets(state.cols(), state.rows(), state.keys()));
 }
 BENCHMARK(BM_Packing)->Unit(benchmark::kMicrosecond);
 
@@ -126,7 +133,7 @@ void dragMove(benchmark::State &run, bool moving)
             bench.paint();
         ++step;
     }
-    run.counters["highlight_col"] = bench.state.hover ? bench.state.hover->col : -1;
+    run.counters["highlight_col"] = bench.state.hover() ? bench.state.hover()->col : -1;
 }
 
 void BM_DragMoveToAnotherCell(benchmark::State &run)

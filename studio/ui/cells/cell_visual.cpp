@@ -5,7 +5,9 @@
 #include "studio/ui/look/theme.h"
 #include "studio/ui/look/ui_icon.h"
 
+#include <QByteArrayView>
 #include <QFontMetricsF>
+#include <QHashFunctions>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -162,63 +164,23 @@ void paintTrackpad(QPainter &painter, const CellGeometry &g, const SmartKey &key
              withOpacity(ink, cm::trackpadCaptionOpacity));
 }
 
-// Only what the cell draws counts as a change worth a repaint.
-bool drawsAlike(const SmartKey &a, const SmartKey &b)
-{
-    return a.type == b.type && a.label == b.label && a.backgroundColorValue == b.backgroundColorValue
-           && a.labelColorValue == b.labelColorValue && a.icon == b.icon;
-}
-
 } // namespace
 
-CellVisual::CellVisual(QWidget *parent)
-    : CellVisual(SmartKey{}, false, false, false, parent)
+std::size_t qHash(const CellLook &look, std::size_t seed)
 {
+    // Which of the optional values are set, and the state's flags, as the bits of one number.
+    const int flags = int(look.backgroundColorValue.has_value()) | int(look.labelColorValue.has_value()) << 1
+                      | int(look.icon.has_value()) << 2 | int(look.state.selected) << 3
+                      | int(look.state.dragging) << 4 | int(look.state.editing) << 5;
+    return qHashMulti(seed, static_cast<int>(look.type),
+                      QByteArrayView(look.label.data(), static_cast<qsizetype>(look.label.size())),
+                      look.backgroundColorValue.value_or(0), look.labelColorValue.value_or(0), look.icon.value_or(0),
+                      flags);
 }
 
-CellVisual::CellVisual(SmartKey smartKey, bool selected, bool dragging, bool editing, QWidget *parent)
-    : QWidget(parent)
-    , key(std::move(smartKey))
-    , cellState{selected, dragging, editing}
+CellLook CellVisual::lookOf(const SmartKey &key, CellState state)
 {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-}
-
-void CellVisual::setSmartKey(SmartKey smartKey)
-{
-    const bool unchanged = drawsAlike(key, smartKey);
-    key = std::move(smartKey);
-    if (!unchanged)
-        update();
-}
-
-void CellVisual::setSelected(bool selected)
-{
-    setState(CellState{selected, cellState.dragging, cellState.editing});
-}
-
-void CellVisual::setDragging(bool dragging)
-{
-    setState(CellState{cellState.selected, dragging, cellState.editing});
-}
-
-void CellVisual::setEditing(bool editing)
-{
-    setState(CellState{cellState.selected, cellState.dragging, editing});
-}
-
-void CellVisual::setState(CellState state)
-{
-    if (state == cellState)
-        return;
-    cellState = state;
-    update();
-}
-
-CellGeometry CellVisual::cellGeometry() const
-{
-    return CellGeometry::compute(QRectF(rect()), key, cellState);
+    return CellLook{key.type, key.label, key.backgroundColorValue, key.labelColorValue, key.icon, state};
 }
 
 QRgb CellVisual::backgroundOf(const SmartKey &key)
@@ -231,7 +193,7 @@ QRgb CellVisual::inkOf(const SmartKey &key)
     return key.labelColorValue ? storedColor(*key.labelColorValue) : colors::keyContent;
 }
 
-void CellVisual::paint(QPainter &painter, const QRectF &bounds, const SmartKey &key, CellState state)
+void CellVisual::paint(QPainter &painter, const QRectF &bounds, const SmartKey &key, CellState state) const
 {
     const CellGeometry g = CellGeometry::compute(bounds, key, state);
     if (g.shape == CellShape::nothing)
@@ -278,12 +240,6 @@ void CellVisual::paint(QPainter &painter, const QRectF &bounds, const SmartKey &
         break;
     }
     painter.restore();
-}
-
-void CellVisual::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    paint(painter, QRectF(rect()), key, cellState);
 }
 
 } // namespace vorlane

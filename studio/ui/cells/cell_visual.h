@@ -4,50 +4,47 @@
 
 #include "domain/layers/smart_key.h"
 
-#include <QWidget>
+#include <QRgb>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
 
 class QPainter;
+class QRectF;
 
 namespace vorlane {
 
-// One widget of a layer drawn the way the cell looks on the phone's grid. It fills the box its parent gives it
-// and handles no input. The drawing itself is the static paint(), which the preview, the editor canvas and
-// anything else that draws cells call directly.
-class CellVisual : public QWidget {
-    Q_OBJECT
+// All that the picture of a cell depends on: the fields of its key that the cell painter reads, and the state it is
+// drawn in. Cells of equal looks draw the same picture in boxes of the same size, so drawn cells can be kept by look.
+struct CellLook {
+    LayerWidgetType type = LayerWidgetType::key;
+    std::string label;
+    std::optional<std::int64_t> backgroundColorValue;
+    std::optional<std::int64_t> labelColorValue;
+    std::optional<std::int64_t> icon;
+    CellState state;
 
+    friend bool operator==(const CellLook &, const CellLook &) = default;
+};
+
+std::size_t qHash(const CellLook &look, std::size_t seed = 0);
+
+// The cell painter: draws one widget of a layer the way the cell looks on the phone's grid, filling the box it is
+// given. It holds nothing and handles no input; the preview, the editor canvas and the canvas's drag feedback all
+// draw their cells with it.
+class CellVisual {
 public:
-    explicit CellVisual(QWidget *parent = nullptr);
-    CellVisual(SmartKey smartKey, bool selected, bool dragging, bool editing, QWidget *parent = nullptr);
-
-    const SmartKey &smartKey() const { return key; }
-    void setSmartKey(SmartKey smartKey);
-    bool isSelected() const { return cellState.selected; }
-    void setSelected(bool selected);
-    bool isDragging() const { return cellState.dragging; }
-    void setDragging(bool dragging);
-    bool isEditing() const { return cellState.editing; }
-    void setEditing(bool editing);
-
-    CellState state() const { return cellState; }
-    // The parts of the cell at the widget's present size.
-    CellGeometry cellGeometry() const;
+    // What the picture of key drawn in state depends on; the painter reads nothing else of either.
+    static CellLook lookOf(const SmartKey &key, CellState state);
 
     // Draws key into bounds.
-    static void paint(QPainter &painter, const QRectF &bounds, const SmartKey &key, CellState state);
+    void paint(QPainter &painter, const QRectF &bounds, const SmartKey &key, CellState state) const;
 
     // The colours a key is drawn with: its own, or the defaults when it has none.
     static QRgb backgroundOf(const SmartKey &key);
     static QRgb inkOf(const SmartKey &key);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    void setState(CellState state);
-
-    SmartKey key;
-    CellState cellState;
 };
 
 } // namespace vorlane

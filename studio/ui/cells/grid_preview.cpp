@@ -42,9 +42,10 @@ void GridPreview::paint(QPainter &painter, const QRectF &area, const LayerDefini
     painter.save();
     painter.translate(box.topLeft());
     grid.paintSlotFrames(painter);
+    const CellVisual cells;
     for (const PlacedWidget &placed : packWidgets(definition.columns, definition.rows, definition.keys)) {
-        CellVisual::paint(painter, grid.insetArea(placed.col, placed.row, placed.colSpan, placed.rowSpan),
-                          *placed.smartKey, CellState{});
+        cells.paint(painter, grid.insetArea(placed.col, placed.row, placed.colSpan, placed.rowSpan), *placed.smartKey,
+                    CellState{});
     }
     painter.restore();
 }

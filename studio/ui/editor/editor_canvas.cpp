@@ -60,7 +60,6 @@ EditorCanvas::EditorCanvas(EditorState &state, QWidget *parent)
 
 void EditorCanvas::rebuild()
 {
-    placed_ = state_.pack();
     update();
 }
 
@@ -78,10 +77,10 @@ QRectF EditorCanvas::gridRect() const
 
 GridGeometry EditorCanvas::grid() const
 {
-    return GridGeometry(gridRect().size(), state_.cols, state_.rows);
+    return GridGeometry(gridRect().size(), state_.cols(), state_.rows());
 }
 
-QRectF EditorCanvas::cellArea(const PlacedWidget &placed) const
+QRectF EditorCanvas::cellArea(const KeyPlacement &placed) const
 {
     return grid().area(placed.col, placed.row, placed.colSpan, placed.rowSpan).translated(gridRect().topLeft());
 }
@@ -90,50 +89,36 @@ std::optional<std::size_t> EditorCanvas::placedAt(QPointF point) const
 {
     const GridGeometry geometry = grid();
     const QPointF local = point - gridRect().topLeft();
-    for (std::size_t i = 0; i < placed_.size(); ++i) {
-        const PlacedWidget &p = placed_[i];
+    const std::vector<KeyPlacement> &placed = state_.placements();
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const KeyPlacement &p = placed[i];
         if (geometry.insetArea(p.col, p.row, p.colSpan, p.rowSpan).contains(local))
             return i;
     }
     return std::nullopt;
 }
 
-QPixmap EditorCanvas::dragFeedback(const PlacedWidget &placed) const
+QPixmap EditorCanvas::dragFeedback(const KeyPlacement &placed) const
 {
     const QSizeF size = cellArea(placed).size();
     QPixmap pixmap = transparentPixmap(size, devicePixelRatioF());
     QPainter painter(&pixmap);
     painter.setOpacity(dragFeedbackOpacity);
-    CellVisual::paint(painter, QRectF(QPointF(), size), *placed.smartKey,
-                      CellState{.selected = false, .dragging = true, .editing = true});
+    CellVisual().paint(painter, QRectF(QPointF(), size), state_.keys()[placed.index],
+                       CellState{.selected = false, .dragging = true, .editing = true});
     return pixmap;
 }
 
 const QPixmap &EditorCanvas::cellPixmap(const SmartKey &key, QSizeF size, CellState state) const
 {
-    // Everything the cell painter reads of a key, its state and the size, the label last so that no label can make
-    // the id of another cell.
-    const auto number = [](const std::optional<std::int64_t> &value) {
-        return value ? QString::number(*value) : QString();
-    };
-    const QString id = QStringList{QString::number(static_cast<int>(key.type)),
-                                   number(key.backgroundColorValue),
-                                   number(key.labelColorValue),
-                                   number(key.icon),
-                                   QString::number(int(state.selected) | int(state.dragging) << 1
-                                                   | int(state.editing) << 2),
-                                   QString::number(size.width()),
-                                   QString::number(size.height()),
-                                   QString::number(devicePixelRatioF()),
-                                   QString::fromStdString(key.label)}
-                           .join(QLatin1Char('|'));
+    const StoredCell id{CellVisual::lookOf(key, state), size.width(), size.height(), devicePixelRatioF()};
     if (const auto found = cellPixmaps_.constFind(id); found != cellPixmaps_.constEnd())
         return *found;
     if (cellPixmaps_.size() >= maxCachedCells)
         cellPixmaps_.clear();
     QPixmap pixmap = transparentPixmap(size, devicePixelRatioF());
     QPainter painter(&pixmap);
-    CellVisual::paint(painter, QRectF(QPointF(), size), key, state);
+    CellVisual().paint(painter, QRectF(QPointF(), size), key, state);
     painter.end();
     return *cellPixmaps_.insert(id, pixmap);
 }
@@ -173,36 +158,35 @@ void EditorCanvas::paintEvent(QPaintEvent *)
     painter.drawPixmap(QPointF(), slotFramesPixmap());
 
     // Keys by index; -1 names none.
-    const int selected = state_.validSelection().value_or(-1);
+    const int selected = state_.selectedIndex().value_or(-1);
     const int pressed = press_ && press_->key ? *press_->key : -1;
     const int hovered = hovered_.value_or(-1);
     const int dragged = draggedKey_.value_or(-1);
-    for (const PlacedWidget &p : placed_) {
-        const int key = state_.indexOf(p.smartKey).value_or(-1);
-        if (key < 0)
-            continue;
+    for (const KeyPlacement &p : state_.placements()) {
+        const int key = p.index;
+        const SmartKey &smartKey = state_.keys()[key];
         const QRectF cell = geometry.insetArea(p.col, p.row, p.colSpan, p.rowSpan);
         if (key == dragged) {
             // Left in its place while it follows the pointer: faint and never selected.
             painter.setOpacity(draggedSourceOpacity);
-            painter.drawPixmap(cell.topLeft(), cellPixmap(*p.smartKey, cell.size(), CellState{.editing = true}));
+            painter.drawPixmap(cell.topLeft(), cellPixmap(smartKey, cell.size(), CellState{.editing = true}));
             painter.setOpacity(1);
             continue;
         }
         const CellState shown{.selected = key == selected, .editing = true};
-        painter.drawPixmap(cell.topLeft(), cellPixmap(*p.smartKey, cell.size(), shown));
+        painter.drawPixmap(cell.topLeft(), cellPixmap(smartKey, cell.size(), shown));
         if (key == pressed || key == hovered) {
             const double overlay = key == pressed ? pressedOverlayOpacity : hoverOverlayOpacity;
             painter.fillPath(roundedBox(cell), argbColor(withOpacity(colors::white, overlay)));
         }
     }
 
-    if (const std::optional<DropHover> &hover = state_.hover) {
+    if (const std::optional<DropHover> &hover = state_.hover()) {
         const auto shownSpan = [](std::int64_t span, int room) {
             return static_cast<int>(std::clamp<std::int64_t>(span, 1, room));
         };
-        const int colSpan = shownSpan(hover->span.colSpan, state_.cols - hover->col);
-        const int rowSpan = shownSpan(hover->span.rowSpan, state_.rows - hover->row);
+        const int colSpan = shownSpan(hover->span.colSpan, state_.cols() - hover->col);
+        const int rowSpan = shownSpan(hover->span.rowSpan, state_.rows() - hover->row);
         const QRectF highlight = geometry.insetArea(hover->col, hover->row, colSpan, rowSpan);
         const qreal half = highlightBorderWidth / 2;
         painter.fillPath(roundedBox(highlight), argbColor(withOpacity(colors::accent, highlightFillOpacity)));
@@ -220,21 +204,20 @@ void EditorCanvas::mousePressEvent(QMouseEvent *event)
         return;
     }
     const std::optional<std::size_t> at = placedAt(event->position());
-    press_ = Press{at ? state_.indexOf(placed_[*at].smartKey) : std::nullopt, event->position()};
+    press_ = Press{at ? std::optional<int>(placed()[*at].index) : std::nullopt, event->position()};
     update();
 }
 
 void EditorCanvas::mouseMoveEvent(QMouseEvent *event)
 {
     const std::optional<std::size_t> at = placedAt(event->position());
-    setHovered(at ? state_.indexOf(placed_[*at].smartKey) : std::nullopt);
+    setHovered(at ? std::optional<int>(placed()[*at].index) : std::nullopt);
     if (!press_ || !press_->key || !(event->buttons() & Qt::LeftButton)
         || !movedFar(press_->position, event->position()))
         return;
     const int key = *press_->key;
-    const auto source =
-        std::ranges::find_if(placed_, [&](const PlacedWidget &p) { return state_.indexOf(p.smartKey) == key; });
-    if (source != placed_.end())
+    const auto source = std::ranges::find_if(placed(), [&](const KeyPlacement &p) { return p.index == key; });
+    if (source != placed().end())
         startDrag(*source, press_->position);
 }
 
@@ -250,12 +233,12 @@ void EditorCanvas::mouseReleaseEvent(QMouseEvent *event)
     if (press.key) {
         // A cell takes the tap when the release is still on it.
         const std::optional<std::size_t> at = placedAt(event->position());
-        if (at && state_.indexOf(placed_[*at].smartKey) == press.key) {
-            state_.selectPlaced(placed_[*at]);
+        if (at && placed()[*at].index == press.key) {
+            state_.select(*press.key);
             emit edited();
         }
     } else if (!movedFar(press.position, event->position())) {
-        state_.selectedIndex.reset();
+        state_.clearSelection();
         emit edited();
     }
 }
@@ -274,13 +257,11 @@ void EditorCanvas::setHovered(std::optional<int> key)
     update();
 }
 
-void EditorCanvas::startDrag(const PlacedWidget &source, QPointF pressPosition)
+void EditorCanvas::startDrag(const KeyPlacement &source, QPointF pressPosition)
 {
-    const std::optional<int> key = state_.indexOf(source.smartKey);
-    if (!key)
-        return;
+    const int key = source.index;
     // The feedback is held where the cell was grabbed, so its corner keeps its offset from the pointer.
-    const EditorDragData data{*key, pressPosition - cellArea(source).topLeft()};
+    const EditorDragData data{key, pressPosition - cellArea(source).topLeft()};
     auto *drag = new QDrag(this);
     drag->setMimeData(data.toMimeData());
     drag->setPixmap(dragFeedback(source));
@@ -298,8 +279,7 @@ void EditorCanvas::startDrag(const PlacedWidget &source, QPointF pressPosition)
     if (!alive)
         return;
     draggedKey_.reset();
-    state_.grabOffset.reset();
-    state_.clearHover(); // a drag that ended without reaching the canvas leaves no highlight
+    state_.endDrag(); // a drag that ended without reaching the canvas leaves no highlight
     update();
 }
 

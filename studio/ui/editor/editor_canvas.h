@@ -1,6 +1,7 @@
 #pragma once
 
 #include "studio/ui/cells/cell_geometry.h"
+#include "studio/ui/cells/cell_visual.h"
 #include "studio/ui/cells/grid_geometry.h"
 #include "studio/ui/models/editor_state.h"
 
@@ -23,9 +24,9 @@ namespace vorlane {
 // selection. Placed cells are drag sources, and the grid is a drop target for them and for palette entries: the
 // dragged item's top-left corner (the pointer less where the item was grabbed) snaps to the nearest grid point.
 //
-// The canvas works on the editor's state, which the screen owns; it changes it through the state's rules. A drag
-// moving over the grid only repaints the canvas; every other change is announced with edited(), after which the
-// screen rebuilds (and calls rebuild()).
+// The canvas works on the editor's state, which the screen owns; it changes it through the state's operations and
+// draws the keys where the state's placements put them. A drag moving over the grid only repaints the canvas; every
+// other change is announced with edited(), after which the screen rebuilds (and calls rebuild()).
 class EditorCanvas : public QWidget {
     Q_OBJECT
 
@@ -43,7 +44,7 @@ public:
 
     explicit EditorCanvas(EditorState &state, QWidget *parent = nullptr);
 
-    // Packs the keys again and repaints.
+    // Draws the state again.
     void rebuild();
 
     // Where the grid lies in a canvas area of the given size: at most maxBoxWidth less the padding wide, the
@@ -53,14 +54,14 @@ public:
     GridGeometry grid() const;
 
     // The keys as packing shows them now, in packing order.
-    const std::vector<PlacedWidget> &placed() const { return placed_; }
+    const std::vector<KeyPlacement> &placed() const { return state_.placements(); }
     // The box of a placed key in this widget (its cells' whole area; the cell is drawn inset in it).
-    QRectF cellArea(const PlacedWidget &placed) const;
+    QRectF cellArea(const KeyPlacement &placed) const;
     // The entry of placed() drawn under point, or none.
     std::optional<std::size_t> placedAt(QPointF point) const;
 
     // What follows the pointer while a placed key is dragged: the cell as feedback, the size of its area.
-    QPixmap dragFeedback(const PlacedWidget &placed) const;
+    QPixmap dragFeedback(const KeyPlacement &placed) const;
 
 signals:
     // The user changed the state here (a selection, a cleared selection, a drop).
@@ -81,7 +82,21 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    // Keys are named by their index in the state's list, which stays valid across rebuilds.
+    // A drawn cell in the store: what the painter says its picture depends on, and the box it was drawn for.
+    struct StoredCell {
+        CellLook look;
+        qreal width = 0;
+        qreal height = 0;
+        qreal ratio = 1;
+
+        friend bool operator==(const StoredCell &, const StoredCell &) = default;
+        friend std::size_t qHash(const StoredCell &cell, std::size_t seed = 0)
+        {
+            return qHashMulti(seed, cell.look, cell.width, cell.height, cell.ratio);
+        }
+    };
+
+    // Keys are named by their index in the state's list.
     struct Press {
         std::optional<int> key; // the key whose cell was pressed, none for empty space
         QPointF position;
@@ -91,19 +106,18 @@ private:
     std::optional<GridCell> dropCell(const QDropEvent &event, const QPointF &grabOffset) const;
     // Follows a drag over the canvas; answers whether the pointer is over the grid, where a drop may land.
     bool moveDrag(QDropEvent *event);
-    void startDrag(const PlacedWidget &source, QPointF pressPosition);
+    void startDrag(const KeyPlacement &source, QPointF pressPosition);
     void setHovered(std::optional<int> key);
-    // A cell as CellVisual draws it, from the store when it was drawn before at that size and in that state.
+    // A cell as CellVisual draws it, from the store when a cell of the same look was drawn before at that size.
     const QPixmap &cellPixmap(const SmartKey &key, QSizeF size, CellState state) const;
     // Every slot frame of the grid, drawn once per grid size.
     const QPixmap &slotFramesPixmap() const;
 
     EditorState &state_;
-    std::vector<PlacedWidget> placed_;
     std::optional<Press> press_;
     std::optional<int> hovered_;     // the key whose cell is under the pointer
     std::optional<int> draggedKey_; // the key whose cell is being dragged
-    mutable QHash<QString, QPixmap> cellPixmaps_;
+    mutable QHash<StoredCell, QPixmap> cellPixmaps_;
     mutable QPixmap slotFrames_;
     mutable QString slotFramesFor_; // the grid the slot frames were drawn for
 };

@@ -58,17 +58,6 @@ constexpr int replaceTextMaxWidth = 400;
 
 const char *const customPrefix = "custom_";
 
-// The key as the layer document holds it, with or without its place.
-Json keyDocument(const SmartKey &key, bool withPlace)
-{
-    Json json = key.toJson();
-    if (!withPlace) {
-        json.erase("col");
-        json.erase("row");
-    }
-    return json;
-}
-
 QWidget *filledBox(QWidget *parent, QRgb color)
 {
     auto *box = new QWidget(parent);
@@ -225,12 +214,12 @@ QWidget *EditorScreen::makeGridSection()
     column->addWidget(new SectionHeader(QStringLiteral("Grid"), section), 0, Qt::AlignLeft);
     rowsSlider_ = makeSizeSlider(QStringLiteral("Rows"), QStringLiteral("rowsSlider"), column);
     connect(rowsSlider_, &QSlider::valueChanged, this, [this](int rows) {
-        state_.resize(rows, state_.cols);
+        state_.resize(rows, state_.cols());
         build();
     });
     colsSlider_ = makeSizeSlider(QStringLiteral("Cols"), QStringLiteral("colsSlider"), column);
     connect(colsSlider_, &QSlider::valueChanged, this, [this](int cols) {
-        state_.resize(state_.rows, cols);
+        state_.resize(state_.rows(), cols);
         build();
     });
     return section;
@@ -266,8 +255,8 @@ void EditorScreen::build()
     {
         const QSignalBlocker rowsBlocker(rowsSlider_);
         const QSignalBlocker colsBlocker(colsSlider_);
-        rowsSlider_->setValue(state_.rows);
-        colsSlider_->setValue(state_.cols);
+        rowsSlider_->setValue(state_.rows());
+        colsSlider_->setValue(state_.cols());
     }
     canvas_->rebuild();
     buildSidePanel();
@@ -275,48 +264,41 @@ void EditorScreen::build()
 
 void EditorScreen::buildSidePanel()
 {
-    const std::optional<int> selected = state_.validSelection();
+    const std::optional<int> selected = state_.selectedIndex();
     if (!selected) {
         dropInspector();
         palette_->show();
         return;
     }
-    const int index = *selected;
-    const SmartKey &key = state_.keys[index];
-    // The inspector belongs to the selected index; it is made again when the selection moves to another index, or
-    // when removed fillers bring another key to the same index. A key moved on the canvas keeps it.
-    const bool sameInspector = inspector_ && inspectorIndex_ == index && inspectorKey_
-                               && keyDocument(*inspectorKey_, false) == keyDocument(key, false);
-    if (sameInspector) {
-        if (keyDocument(*inspectorKey_, true) != keyDocument(key, true)) {
-            inspectorKey_ = key;
-            inspector_->setSmartKey(key);
-        }
+    const SmartKey &key = state_.keys()[*selected];
+    const KeyId id = state_.idAt(*selected);
+    // The inspector belongs to the selected key and is made again when another key is selected. A key moved on the
+    // canvas, or changed by Apply, keeps it with any edits not yet applied.
+    if (inspector_ && inspectorKeyId_ == id) {
+        inspector_->setSmartKey(key);
     } else {
         dropInspector();
         inspector_ = new KeyEditorPanel(
             key,
-            [this, index](SmartKey edited) {
-                if (!state_.hasEntry(index))
+            [this, id](SmartKey edited) {
+                const std::optional<int> index = state_.indexOf(id);
+                if (!index)
                     return;
-                state_.keys[index] = edited;
-                inspectorKey_ = edited;
-                inspector_->setSmartKey(std::move(edited));
+                state_.replace(*index, std::move(edited));
                 build();
             },
-            [this, index] {
-                if (state_.hasEntry(index))
-                    state_.keys.erase(state_.keys.begin() + index);
-                state_.selectedIndex.reset();
+            [this, id] {
+                if (const std::optional<int> index = state_.indexOf(id))
+                    state_.remove(*index);
+                state_.clearSelection();
                 build();
             },
             [this] {
-                state_.selectedIndex.reset();
+                state_.clearSelection();
                 build();
             },
             palette_->parentWidget());
-        inspectorIndex_ = index;
-        inspectorKey_ = key;
+        inspectorKeyId_ = id;
         panelColumn_->addWidget(inspector_, 1);
     }
     palette_->hide();
@@ -332,8 +314,6 @@ void EditorScreen::dropInspector()
     panelColumn_->removeWidget(inspector_);
     inspector_->deleteLater();
     inspector_ = nullptr;
-    inspectorIndex_ = -1;
-    inspectorKey_.reset();
 }
 
 void EditorScreen::addWidget(LayerWidgetType type)
@@ -374,9 +354,9 @@ QCoro::Task<> EditorScreen::save()
         .schemaVersion = 2,
         .id = id,
         .displayName = name.toStdString(),
-        .columns = state_.cols,
-        .rows = state_.rows,
-        .keys = state_.keys,
+        .columns = state_.cols(),
+        .rows = state_.rows(),
+        .keys = state_.keys(),
     };
     std::exception_ptr failure;
     try {

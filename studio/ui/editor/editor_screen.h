@@ -71,10 +71,9 @@ private:
     EditorCanvas *canvas_ = nullptr;
     QVBoxLayout *panelColumn_ = nullptr;
     WidgetPalette *palette_ = nullptr;
-    // The inspector is made for one selected index and the key it showed there; Apply keeps it.
+    // The inspector is made for one selected key, named by its identity; Apply keeps it.
     KeyEditorPanel *inspector_ = nullptr;
-    int inspectorIndex_ = -1;
-    std::optional<SmartKey> inspectorKey_;
+    KeyId inspectorKeyId_ = 0;
 };
 
 } // namespace vorlane

@@ -1,6 +1,7 @@
 #include "studio/ui/models/editor_state.h"
 
 #include "domain/actions/noop_action.h"
+#include "domain/layers/grid_packing.h"
 #include "domain/layers/widget_params.h"
 #include "studio/ui/models/widget_type_description.h"
 
@@ -22,10 +23,12 @@ std::int64_t clampSpan(std::int64_t span, int gridSize)
 EditorState::EditorState(const std::optional<LayerDefinition> &initialLayer)
 {
     if (initialLayer) {
-        rows = initialLayer->rows;
-        cols = initialLayer->columns;
-        keys = initialLayer->keys;
+        rows_ = initialLayer->rows;
+        cols_ = initialLayer->columns;
+        for (const SmartKey &key : initialLayer->keys)
+            append(key);
     }
+    repack();
 }
 
 SmartKey EditorState::newWidget(LayerWidgetType type)
@@ -72,44 +75,56 @@ bool EditorState::isFiller(const SmartKey &key)
            && key.colSpan == 1 && key.rowSpan == 1 && key.label == fillerLabel;
 }
 
-std::vector<PlacedWidget> EditorState::pack() const
+std::optional<int> EditorState::indexOf(KeyId id) const
 {
-    return packWidgets(cols, rows, keys);
-}
-
-std::optional<int> EditorState::indexOf(const SmartKey *key) const
-{
-    if (keys.empty() || key < keys.data() || key >= keys.data() + keys.size())
+    const auto found = std::ranges::find(ids_, id);
+    if (found == ids_.end())
         return std::nullopt;
-    return static_cast<int>(key - keys.data());
-}
-
-std::optional<int> EditorState::validSelection() const
-{
-    if (selectedIndex && hasEntry(*selectedIndex))
-        return selectedIndex;
-    return std::nullopt;
+    return static_cast<int>(found - ids_.begin());
 }
 
 void EditorState::resize(int newRows, int newCols)
 {
-    rows = std::clamp(newRows, minGridSize, maxGridSize);
-    cols = std::clamp(newCols, minGridSize, maxGridSize);
+    rows_ = std::clamp(newRows, minGridSize, maxGridSize);
+    cols_ = std::clamp(newCols, minGridSize, maxGridSize);
+    repack();
 }
 
 Placement EditorState::addWidget(LayerWidgetType type)
 {
-    keys.push_back(newWidget(type));
-    int index = static_cast<int>(keys.size()) - 1;
+    append(newWidget(type));
+    repack();
+    int index = static_cast<int>(keys_.size()) - 1;
     const bool placed = makeRoomFor(index);
-    selectedIndex = index;
+    selectedIndex_ = index;
     return placed ? Placement::placed : Placement::noRoom;
 }
 
-void EditorState::selectPlaced(const PlacedWidget &placed)
+void EditorState::select(int index)
 {
-    if (const std::optional<int> index = indexOf(placed.smartKey))
-        selectedIndex = index;
+    if (hasEntry(index))
+        selectedIndex_ = index;
+}
+
+void EditorState::clearSelection()
+{
+    selectedIndex_.reset();
+}
+
+void EditorState::replace(int index, SmartKey key)
+{
+    if (!hasEntry(index))
+        return;
+    keys_[static_cast<std::size_t>(index)] = std::move(key);
+    repack();
+}
+
+void EditorState::remove(int index)
+{
+    if (!hasEntry(index))
+        return;
+    erase(index);
+    repack();
 }
 
 ItemSpan EditorState::spanOf(const DragPayload &payload) const
@@ -119,27 +134,27 @@ ItemSpan EditorState::spanOf(const DragPayload &payload) const
         return ItemSpan{span.colSpan, span.rowSpan};
     }
     if (const std::optional<int> index = keyIndexOf(payload))
-        return ItemSpan{keys[*index].colSpan, keys[*index].rowSpan};
+        return ItemSpan{keys_[*index].colSpan, keys_[*index].rowSpan};
     return ItemSpan{};
 }
 
 GridCell EditorState::anchorFor(GridCell cell, ItemSpan span) const
 {
     // Without a grab point the item is held by its middle cell (rounded towards its corner).
-    const std::int64_t grabCol = grabOffset ? grabOffset->col : span.colSpan / 2;
-    const std::int64_t grabRow = grabOffset ? grabOffset->row : span.rowSpan / 2;
-    const std::int64_t col = std::clamp<std::int64_t>(cell.col - grabCol, 0, cols - clampSpan(span.colSpan, cols));
-    const std::int64_t row = std::clamp<std::int64_t>(cell.row - grabRow, 0, rows - clampSpan(span.rowSpan, rows));
+    const std::int64_t grabCol = grabOffset_ ? grabOffset_->col : span.colSpan / 2;
+    const std::int64_t grabRow = grabOffset_ ? grabOffset_->row : span.rowSpan / 2;
+    const std::int64_t col = std::clamp<std::int64_t>(cell.col - grabCol, 0, cols_ - clampSpan(span.colSpan, cols_));
+    const std::int64_t row = std::clamp<std::int64_t>(cell.row - grabRow, 0, rows_ - clampSpan(span.rowSpan, rows_));
     return GridCell{static_cast<int>(col), static_cast<int>(row)};
 }
 
 bool EditorState::updateHover(const DragPayload &payload, std::optional<GridCell> cell)
 {
     // The grab point of a placed key is fixed at its first move over the grid, against where packing shows it.
-    if (const std::optional<int> index = keyIndexOf(payload); cell && index && !grabOffset) {
-        for (const PlacedWidget &placed : pack()) {
-            if (placed.smartKey == &keys[*index]) {
-                grabOffset = GridCell{cell->col - placed.col, cell->row - placed.row};
+    if (const std::optional<int> index = keyIndexOf(payload); cell && index && !grabOffset_) {
+        for (const KeyPlacement &placed : placements_) {
+            if (placed.index == *index) {
+                grabOffset_ = GridCell{cell->col - placed.col, cell->row - placed.row};
                 break;
             }
         }
@@ -150,70 +165,104 @@ bool EditorState::updateHover(const DragPayload &payload, std::optional<GridCell
         const GridCell anchor = anchorFor(*cell, span);
         next = DropHover{anchor.col, anchor.row, span};
     }
-    if (next == hover)
+    if (next == hover_)
         return false;
-    hover = next;
+    hover_ = next;
     return true;
 }
 
 bool EditorState::clearHover()
 {
-    if (!hover)
+    if (!hover_)
         return false;
-    hover.reset();
+    hover_.reset();
     return true;
 }
 
 Placement EditorState::handleDrop(const DragPayload &payload, std::optional<GridCell> cell)
 {
-    hover.reset();
+    hover_.reset();
     if (!cell) {
-        grabOffset.reset();
+        grabOffset_.reset();
         return Placement::ignored;
     }
     const GridCell anchor = anchorFor(*cell, spanOf(payload));
-    grabOffset.reset();
+    grabOffset_.reset();
 
     int index = 0;
     if (const std::optional<int> dropped = keyIndexOf(payload)) {
         index = *dropped;
     } else if (const auto *type = std::get_if<LayerWidgetType>(&payload)) {
-        keys.push_back(newWidget(*type));
-        index = static_cast<int>(keys.size()) - 1;
+        append(newWidget(*type));
+        index = static_cast<int>(keys_.size()) - 1;
     } else {
         return Placement::ignored;
     }
 
     // Every other key whose stored place the dropped key covers loses its place and flows into a free one. The
     // comparisons keep the stored values, which may be any integer, on the side that cannot overflow.
-    const std::int64_t colSpan = clampSpan(keys[index].colSpan, cols);
-    const std::int64_t rowSpan = clampSpan(keys[index].rowSpan, rows);
-    for (int other = 0; other < static_cast<int>(keys.size()); ++other) {
-        SmartKey &key = keys[other];
+    const std::int64_t colSpan = clampSpan(keys_[index].colSpan, cols_);
+    const std::int64_t rowSpan = clampSpan(keys_[index].rowSpan, rows_);
+    for (int other = 0; other < static_cast<int>(keys_.size()); ++other) {
+        SmartKey &key = keys_[other];
         if (other == index || !key.col || !key.row)
             continue;
-        const std::int64_t keyColSpan = clampSpan(key.colSpan, cols);
-        const std::int64_t keyRowSpan = clampSpan(key.rowSpan, rows);
+        const std::int64_t keyColSpan = clampSpan(key.colSpan, cols_);
+        const std::int64_t keyRowSpan = clampSpan(key.rowSpan, rows_);
         const bool overlaps = anchor.col - keyColSpan < *key.col && anchor.col + colSpan > *key.col
                               && anchor.row - keyRowSpan < *key.row && anchor.row + rowSpan > *key.row;
         if (overlaps)
             key = key.withPosition(std::nullopt, std::nullopt);
     }
-    keys[index] = keys[index].withPosition(anchor.col, anchor.row);
+    keys_[index] = keys_[index].withPosition(anchor.col, anchor.row);
+    repack();
     const bool placed = makeRoomFor(index);
-    selectedIndex = index;
+    selectedIndex_ = index;
     return placed ? Placement::placed : Placement::noRoom;
+}
+
+void EditorState::endDrag()
+{
+    grabOffset_.reset();
+    hover_.reset();
+}
+
+void EditorState::repack()
+{
+    placements_.clear();
+    // Packing names each key by a pointer into keys_, which holds only until the list changes; the index holds.
+    for (const PlacedWidget &placed : packWidgets(cols_, rows_, keys_)) {
+        placements_.push_back(KeyPlacement{static_cast<int>(placed.smartKey - keys_.data()), placed.col, placed.row,
+                                           placed.colSpan, placed.rowSpan});
+    }
+}
+
+void EditorState::append(SmartKey key)
+{
+    keys_.push_back(std::move(key));
+    ids_.push_back(nextId_++);
+}
+
+void EditorState::erase(int index)
+{
+    keys_.erase(keys_.begin() + index);
+    ids_.erase(ids_.begin() + index);
+    if (selectedIndex_ == index)
+        selectedIndex_.reset();
+    else if (selectedIndex_ && *selectedIndex_ > index)
+        --*selectedIndex_;
 }
 
 bool EditorState::makeRoomFor(int &index)
 {
     while (!isPlaced(index)) {
-        int filler = static_cast<int>(keys.size()) - 1;
-        while (filler >= 0 && (filler == index || !isFiller(keys[filler])))
+        int filler = static_cast<int>(keys_.size()) - 1;
+        while (filler >= 0 && (filler == index || !isFiller(keys_[filler])))
             --filler;
         if (filler < 0)
             return false;
-        keys.erase(keys.begin() + filler);
+        erase(filler);
+        repack();
         if (filler < index)
             --index;
     }
@@ -230,9 +279,7 @@ std::optional<int> EditorState::keyIndexOf(const DragPayload &payload) const
 
 bool EditorState::isPlaced(int index) const
 {
-    const SmartKey *key = &keys[index];
-    const std::vector<PlacedWidget> placed = pack();
-    return std::ranges::any_of(placed, [key](const PlacedWidget &widget) { return widget.smartKey == key; });
+    return std::ranges::any_of(placements_, [index](const KeyPlacement &placed) { return placed.index == index; });
 }
 
 } // namespace vorlane

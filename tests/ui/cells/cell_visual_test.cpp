@@ -2,6 +2,7 @@
 // part depends on antialiasing, a pixel is compared with a plain keycap rendered the same way instead.
 #include "studio/ui/cells/cell_visual.h"
 
+#include "domain/actions/keystroke_action.h"
 #include "studio/ui/cells/cell_metrics.h"
 #include "studio/ui/look/studio_colors.h"
 #include "tests/ui/ui_test_support.h"
@@ -37,7 +38,7 @@ QImage render(const SmartKey &key, CellState state, int width = 120, int height 
 {
     QImage image = test::transparentImage(width, height);
     QPainter painter(&image);
-    CellVisual::paint(painter, QRectF(0, 0, width, height), key, state);
+    CellVisual().paint(painter, QRectF(0, 0, width, height), key, state);
     painter.end();
     return image.convertToFormat(QImage::Format_ARGB32);
 }
@@ -422,25 +423,67 @@ TEST(CellVisualTest, DpadDrawsItsFourArrowsInACross)
     EXPECT_NEAR(g.dpadRight.left() - g.dpadLeft.right(), 14, 0.01);
 }
 
-TEST(CellVisualTest, WidgetDrawsWhatThePainterDrawsInItsState)
+// The look is all that a picture depends on. A change to a field the painter reads makes another look, so a store of
+// pictures draws the cell anew (on a key each of them shows, but the editing flag, which only an empty label
+// shows); a change to any other field keeps the look, and the picture is the same, so nothing is drawn again.
+TEST(CellVisualTest, APictureDependsOnItsLookAlone)
 {
-    CellVisual cell(makeKey(LayerWidgetType::key, "A"), false, false, true);
-    cell.resize(120, 80);
-    const QImage before = cell.grab().toImage();
-    cell.setSelected(true);
-    EXPECT_TRUE(cell.isSelected());
-    EXPECT_TRUE(cell.isEditing());
-    const QImage selected = cell.grab().toImage();
-    EXPECT_NE(before, selected);
+    struct Change {
+        const char *field;
+        void (*apply)(SmartKey &, CellState &);
+        bool read;       // the painter reads it
+        bool showsOnKey; // a key looks different for it
+    };
+    const Change changes[] = {
+        {"type", [](SmartKey &k, CellState &) {
+             k.type = k.type == LayerWidgetType::slider ? LayerWidgetType::key : LayerWidgetType::slider;
+         }, true, true},
+        {"label", [](SmartKey &k, CellState &) { k.label += "!"; }, true, true},
+        {"backgroundColorValue", [](SmartKey &k, CellState &) { k.backgroundColorValue = 0xFF1565C0; }, true, true},
+        {"labelColorValue", [](SmartKey &k, CellState &) { k.labelColorValue = 0xFF69F0AE; }, true, true},
+        {"icon", [](SmartKey &k, CellState &) { k.icon = 0xE4CB; }, true, true},
+        {"selected", [](SmartKey &, CellState &s) { s.selected = !s.selected; }, true, true},
+        {"dragging", [](SmartKey &, CellState &s) { s.dragging = !s.dragging; }, true, true},
+        {"editing", [](SmartKey &, CellState &s) { s.editing = !s.editing; }, true, false},
+        {"subLabel", [](SmartKey &k, CellState &) { k.subLabel = "second"; }, false, false},
+        {"action", [](SmartKey &k, CellState &) { k.action = std::make_shared<KeystrokeAction>(4, 0); }, false, false},
+        {"colSpan", [](SmartKey &k, CellState &) { k.colSpan = 2; }, false, false},
+        {"rowSpan", [](SmartKey &k, CellState &) { k.rowSpan = 3; }, false, false},
+        {"position", [](SmartKey &k, CellState &) { k = k.withPosition(3, 1); }, false, false},
+        {"params", [](SmartKey &k, CellState &) { k.params["gain"] = 2.0; }, false, false},
+    };
+    std::vector<SmartKey> bases;
+    for (const LayerWidgetType type : {LayerWidgetType::key, LayerWidgetType::slider, LayerWidgetType::jogDial,
+                                       LayerWidgetType::dpad, LayerWidgetType::toggle, LayerWidgetType::label,
+                                       LayerWidgetType::trackpad}) {
+        SmartKey base = makeKey(type, "Mute");
+        base.backgroundColorValue = 0xFF7B1FA2;
+        base.labelColorValue = 0xFFFFEB3B;
+        bases.push_back(base);
+    }
+    bases.push_back(makeKey(LayerWidgetType::label));
+    const CellState baseState{.editing = true};
 
-    // The widget draws exactly what the painter draws for the same key and state.
-    QImage painted = test::transparentImage(120, 80);
-    QPainter painter(&painted);
-    CellVisual::paint(painter, QRectF(cell.rect()), cell.smartKey(), cell.state());
-    painter.end();
-    QImage widget = test::transparentImage(120, 80);
-    cell.render(&widget, QPoint(), QRegion(), QWidget::DrawChildren);
-    EXPECT_EQ(widget, painted);
+    for (const SmartKey &base : bases) {
+        const CellLook baseLook = CellVisual::lookOf(base, baseState);
+        const QImage before = render(base, baseState);
+        for (const Change &change : changes) {
+            SmartKey key = base;
+            CellState state = baseState;
+            change.apply(key, state);
+            const std::string what =
+                std::string(layerWidgetTypeName(base.type)) + " \"" + base.label + "\", " + change.field;
+            const CellLook look = CellVisual::lookOf(key, state);
+            EXPECT_EQ(look == baseLook, !change.read) << what;
+            if (look == baseLook) {
+                EXPECT_EQ(qHash(look), qHash(baseLook)) << what;
+                EXPECT_TRUE(render(key, state) == before) << what << ": the same look draws the same picture";
+            }
+            if (base.type == LayerWidgetType::key) {
+                EXPECT_EQ(render(key, state) != before, change.showsOnKey) << what;
+            }
+        }
+    }
 }
 
 TEST(CellVisualTest, HitTestingFollowsTheDrawnShape)
@@ -504,7 +547,7 @@ TEST(CellVisualTest, GallerySavesEveryWidgetTypeInEachState)
             image.fill(argbColor(colors::contentBackground));
             const QImage empty = image;
             QPainter painter(&image);
-            CellVisual::paint(painter, QRectF(0, 0, width, height), samples[row].key, states[column].state);
+            CellVisual().paint(painter, QRectF(0, 0, width, height), samples[row].key, states[column].state);
             painter.end();
             const bool invisible = samples[row].key.type == LayerWidgetType::label && samples[row].key.label.empty()
                                    && !states[column].state.editing;

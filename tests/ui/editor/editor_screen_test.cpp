@@ -2,12 +2,15 @@
 // size, and the canvas and side panel driven with the mouse and with drag events as the window system sends them.
 #include "studio/ui/editor/editor_screen.h"
 
+#include "domain/layers/grid_packing.h"
+#include "studio/ui/cells/cell_visual.h"
 #include "studio/ui/editor/editor_canvas.h"
 #include "studio/ui/editor/inspector/key_editor_panel.h"
 #include "studio/ui/editor/palette_entry.h"
 #include "studio/ui/editor/widget_palette.h"
 #include "studio/ui/look/studio_colors.h"
 #include "studio/ui/models/editor_drag_data.h"
+#include "studio/ui/widgets/color_swatch_row.h"
 #include "studio/ui/widgets/modal_dialog.h"
 #include "studio/ui/widgets/page_navigator.h"
 #include "studio/ui/widgets/slider_value_bubble.h"
@@ -28,11 +31,13 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSlider>
 #include <QTest>
+#include <QtMath>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -146,6 +151,44 @@ protected:
         return (grid.area(col, row).center() + canvas()->gridRect().topLeft()).toPoint();
     }
 
+    // Every cell the canvas draws is the key at its place: its placements are what packing the key list gives now,
+    // and at each of them it paints that key. The caller's keys tell themselves apart by colour or kind, at a point
+    // of the cell that no caption reaches.
+    void expectEveryCellIsTheKeyAtItsPlace()
+    {
+        const EditorState &state = editor->state();
+        std::vector<KeyPlacement> packed;
+        for (const PlacedWidget &p : packWidgets(state.cols(), state.rows(), state.keys())) {
+            packed.push_back(KeyPlacement{static_cast<int>(p.smartKey - state.keys().data()), p.col, p.row,
+                                          p.colSpan, p.rowSpan});
+        }
+        ASSERT_EQ(canvas()->placed().size(), packed.size());
+        for (std::size_t i = 0; i < packed.size(); ++i) {
+            const KeyPlacement &p = canvas()->placed()[i];
+            ASSERT_TRUE(p == packed[i]) << "placement " << i << ": key " << p.index << " at " << p.col << "," << p.row
+                                        << ", packing gives key " << packed[i].index << " at " << packed[i].col << ","
+                                        << packed[i].row;
+        }
+
+        const QImage drawn = harness.view().grab().toImage();
+        const QPointF grid = canvas()->mapTo(&harness.view(), canvas()->gridRect().topLeft().toPoint());
+        for (const KeyPlacement &p : packed) {
+            const SmartKey &key = state.keys()[p.index];
+            const QRectF cell = canvas()->grid().insetArea(p.col, p.row, p.colSpan, p.rowSpan);
+            QImage alone(cell.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+            alone.fill(argbColor(colors::contentBackground));
+            QPainter painter(&alone);
+            CellVisual().paint(painter, QRectF(QPointF(), cell.size()), key,
+                               CellState{.selected = p.index == state.selectedIndex(), .editing = true});
+            painter.end();
+            const QPoint at(qRound(cell.width() / 4), qRound(cell.height() * 0.7));
+            const QPoint there = (grid + cell.topLeft()).toPoint() + at;
+            const QRgb expected = test::pixelAt(alone, at.x(), at.y());
+            EXPECT_TRUE(test::colorNear(test::pixelAt(drawn, there.x(), there.y()), expected, 3))
+                << "key " << p.index << " \"" << key.label << "\" at " << p.col << "," << p.row;
+        }
+    }
+
     test::ScreenHarness harness;
     PageNavigator *navigator = nullptr;
     QPointer<EditorScreen> editor;
@@ -156,8 +199,8 @@ TEST_F(EditorScreenTest, ANewLayerIsPushedWithoutAQuestionAndBecomesActive)
 {
     open();
     EXPECT_EQ(nameField()->text(), QStringLiteral("My Layer"));
-    EXPECT_EQ(editor->state().rows, 2);
-    EXPECT_EQ(editor->state().cols, 2);
+    EXPECT_EQ(editor->state().rows(), 2);
+    EXPECT_EQ(editor->state().cols(), 2);
     EXPECT_TRUE(canvas()->placed().empty());
     EXPECT_TRUE(palette()->isVisible());
 
@@ -331,8 +374,8 @@ TEST_F(EditorScreenTest, AFailingPutLeavesThePageOpenWithItsEdits)
     EXPECT_EQ(navigator->top(), editor.data());
     EXPECT_EQ(pushButton()->text(), QStringLiteral("Push to phone"));
     EXPECT_EQ(nameField()->text(), QStringLiteral("Macros"));
-    ASSERT_EQ(editor->state().keys.size(), 1u);
-    EXPECT_EQ(editor->state().keys[0].label, "Key");
+    ASSERT_EQ(editor->state().keys().size(), 1u);
+    EXPECT_EQ(editor->state().keys()[0].label, "Key");
     EXPECT_FALSE(editor->findChild<SnackBar *>()) << "the editor shows no message";
 
     harness.layers().answerNormally(QStringLiteral("putLayer"));
@@ -397,7 +440,7 @@ TEST_F(EditorScreenTest, ShrinkingTheGridShowsFewerKeysButPushesThemAll)
     rows->setValue(2);
     cols->setValue(2);
     EXPECT_EQ(canvas()->placed().size(), 4u);
-    EXPECT_EQ(editor->state().keys.size(), 16u);
+    EXPECT_EQ(editor->state().keys().size(), 16u);
 
     clickPush();
     ASSERT_TRUE(runUntil([&] { return dialog() && dialog()->isVisible(); }));
@@ -435,7 +478,7 @@ TEST_F(EditorScreenTest, TapsSelectAndClearAndThePanelFollowsTheSelection)
     EXPECT_FALSE(inspector());
 
     clickCell(2, 1);
-    EXPECT_EQ(editor->state().selectedIndex, 1);
+    EXPECT_EQ(editor->state().selectedIndex(), 1);
     QPointer<KeyEditorPanel> first = inspector();
     ASSERT_TRUE(first);
     EXPECT_TRUE(first->isVisible());
@@ -444,7 +487,7 @@ TEST_F(EditorScreenTest, TapsSelectAndClearAndThePanelFollowsTheSelection)
 
     // Another cell while one is selected: a new panel for the other index.
     clickCell(0, 0);
-    EXPECT_EQ(editor->state().selectedIndex, 0);
+    EXPECT_EQ(editor->state().selectedIndex(), 0);
     EXPECT_FALSE(first);
     QPointer<KeyEditorPanel> second = inspector();
     ASSERT_TRUE(second);
@@ -453,25 +496,25 @@ TEST_F(EditorScreenTest, TapsSelectAndClearAndThePanelFollowsTheSelection)
     QTest::mouseClick(button(second, QStringLiteral("Apply")), Qt::LeftButton);
     flushDeletions();
     EXPECT_EQ(inspector(), second.data());
-    EXPECT_EQ(editor->state().selectedIndex, 0);
+    EXPECT_EQ(editor->state().selectedIndex(), 0);
 
     // An empty slot, and the space around the grid, clear the selection.
     clickCell(1, 1);
-    EXPECT_FALSE(editor->state().selectedIndex);
+    EXPECT_FALSE(editor->state().selectedIndex());
     EXPECT_TRUE(palette()->isVisible());
     clickCell(0, 0);
-    EXPECT_TRUE(editor->state().selectedIndex);
+    EXPECT_TRUE(editor->state().selectedIndex());
     QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(5, canvas()->height() - 5));
     flushDeletions();
-    EXPECT_FALSE(editor->state().selectedIndex);
+    EXPECT_FALSE(editor->state().selectedIndex());
 
     // Delete removes the key and brings the palette back.
     clickCell(2, 1);
     QTest::mouseClick(button(inspector(), QStringLiteral("Delete")), Qt::LeftButton);
     flushDeletions();
-    EXPECT_FALSE(editor->state().selectedIndex);
-    ASSERT_EQ(editor->state().keys.size(), 1u);
-    EXPECT_EQ(editor->state().keys[0].label, "A");
+    EXPECT_FALSE(editor->state().selectedIndex());
+    ASSERT_EQ(editor->state().keys().size(), 1u);
+    EXPECT_EQ(editor->state().keys()[0].label, "A");
     EXPECT_FALSE(inspector());
     EXPECT_TRUE(palette()->isVisible());
 }
@@ -493,7 +536,7 @@ TEST_F(EditorScreenTest, APaletteTapSelectsTheNewWidgetAndAFullGridSaysSo)
 {
     open(layerOf("custom_1", "Full", 2, 1, {keyAt("A", 0, 0)}));
     QTest::mouseClick(entry(QStringLiteral("Toggle")), Qt::LeftButton);
-    EXPECT_EQ(editor->state().selectedIndex, 1);
+    EXPECT_EQ(editor->state().selectedIndex(), 1);
     ASSERT_TRUE(inspector());
     EXPECT_EQ(inspector()->smartKey().label, "Toggle");
     EXPECT_FALSE(editor->findChild<SnackBar *>());
@@ -502,8 +545,8 @@ TEST_F(EditorScreenTest, APaletteTapSelectsTheNewWidgetAndAFullGridSaysSo)
     SnackBar *bar = editor->findChild<SnackBar *>();
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->message(), QStringLiteral("Grid is full — remove a key first"));
-    EXPECT_EQ(editor->state().keys.size(), 3u);
-    EXPECT_EQ(editor->state().selectedIndex, 2) << "the new key is selected, though it has no place";
+    EXPECT_EQ(editor->state().keys().size(), 3u);
+    EXPECT_EQ(editor->state().selectedIndex(), 2) << "the new key is selected, though it has no place";
     EXPECT_EQ(canvas()->placed().size(), 2u);
 }
 
@@ -581,7 +624,7 @@ TEST_F(EditorScreenTest, AHeldGridSliderShowsItsValueInTheTheme)
     QTest::mouseMove(rows, QPoint(rows->width() * 3 / 4, y));
     ASSERT_TRUE(bubble->isVisible());
     EXPECT_EQ(bubble->text(), QString::number(rows->sliderPosition()));
-    EXPECT_EQ(editor->state().rows, rows->sliderPosition());
+    EXPECT_EQ(editor->state().rows(), rows->sliderPosition());
     EXPECT_FALSE(QToolTip::isVisible());
 
     const QImage image = harness.view().grab().toImage();
@@ -653,14 +696,14 @@ TEST_F(EditorScreenTest, ADroppedItemLandsWhereItsCornerIsNotWhereThePointerIs)
     const QPointF corner = grid.topLeft() + QPointF(2.8 * cw, 3.2 * ch);
     EXPECT_TRUE(palette.moveTo((corner + grab).toPoint(), true));
     EXPECT_TRUE(palette.moveTo((corner + grab).toPoint()));
-    EXPECT_EQ(editor->state().hover, (DropHover{2, 2, ItemSpan{2, 2}}));
+    EXPECT_EQ(editor->state().hover(), (DropHover{2, 2, ItemSpan{2, 2}}));
     EXPECT_TRUE(palette.dropAt((corner + grab).toPoint()));
-    ASSERT_EQ(editor->state().keys.size(), 2u);
-    EXPECT_EQ(editor->state().keys[1].label, "Jog");
-    EXPECT_EQ(editor->state().keys[1].col, 2);
-    EXPECT_EQ(editor->state().keys[1].row, 2);
-    EXPECT_EQ(editor->state().selectedIndex, 1);
-    EXPECT_FALSE(editor->state().hover);
+    ASSERT_EQ(editor->state().keys().size(), 2u);
+    EXPECT_EQ(editor->state().keys()[1].label, "Jog");
+    EXPECT_EQ(editor->state().keys()[1].col, 2);
+    EXPECT_EQ(editor->state().keys()[1].row, 2);
+    EXPECT_EQ(editor->state().selectedIndex(), 1);
+    EXPECT_FALSE(editor->state().hover());
     ASSERT_TRUE(inspector());
 
     // A placed key, selected and given a caption not yet applied, grabbed in its middle and moved 0.6 of a cell
@@ -676,24 +719,24 @@ TEST_F(EditorScreenTest, ADroppedItemLandsWhereItsCornerIsNotWhereThePointerIs)
     DragOver moved(target, EditorDragData{0, keyGrab});
     const QPointF start = grid.topLeft() + keyGrab;
     EXPECT_TRUE(moved.moveTo(start.toPoint(), true));
-    EXPECT_EQ(editor->state().grabOffset, (GridCell{0, 0}));
+    EXPECT_EQ(editor->state().grabOffset(), (GridCell{0, 0}));
     EXPECT_TRUE(moved.dropAt((start + QPointF(0.6 * cw, 0.6 * ch)).toPoint()));
     flushDeletions();
-    EXPECT_EQ(editor->state().keys[0].col, 1);
-    EXPECT_EQ(editor->state().keys[0].row, 1);
-    EXPECT_EQ(editor->state().selectedIndex, 0);
+    EXPECT_EQ(editor->state().keys()[0].col, 1);
+    EXPECT_EQ(editor->state().keys()[0].row, 1);
+    EXPECT_EQ(editor->state().selectedIndex(), 0);
     EXPECT_EQ(inspector(), panel.data());
     ASSERT_TRUE(panel);
     EXPECT_EQ(caption->text(), QStringLiteral("Moved"));
-    EXPECT_EQ(editor->state().keys[0].label, "A") << "nothing is applied by the move";
+    EXPECT_EQ(editor->state().keys()[0].label, "A") << "nothing is applied by the move";
 
     // A pointer in the padding around the grid is off the drop target: no highlight, and a drop there is refused.
     DragOver outside(target, EditorDragData{LayerWidgetType::key, QPointF(4, 4)});
     EXPECT_TRUE(outside.moveTo(QPoint(5, 5), true));
     EXPECT_FALSE(outside.moveTo(QPoint(5, 5)));
-    EXPECT_FALSE(editor->state().hover);
+    EXPECT_FALSE(editor->state().hover());
     EXPECT_FALSE(outside.dropAt(QPoint(5, 5)));
-    EXPECT_EQ(editor->state().keys.size(), 2u);
+    EXPECT_EQ(editor->state().keys().size(), 2u);
 
     // What another program drags in shows where it would land, but its drop is refused and changes nothing.
     auto text = std::make_unique<QMimeData>();
@@ -702,10 +745,127 @@ TEST_F(EditorScreenTest, ADroppedItemLandsWhereItsCornerIsNotWhereThePointerIs)
     const QPoint pointer = (grid.topLeft() + QPointF(3.2 * cw, 0.2 * ch)).toPoint(); // held by its corner
     EXPECT_TRUE(foreign.moveTo(pointer, true));
     EXPECT_TRUE(foreign.moveTo(pointer));
-    EXPECT_EQ(editor->state().hover, (DropHover{3, 0, ItemSpan{1, 1}}));
+    EXPECT_EQ(editor->state().hover(), (DropHover{3, 0, ItemSpan{1, 1}}));
     EXPECT_FALSE(foreign.dropAt(pointer));
-    EXPECT_EQ(editor->state().keys.size(), 2u);
-    EXPECT_FALSE(editor->state().hover);
+    EXPECT_EQ(editor->state().keys().size(), 2u);
+    EXPECT_FALSE(editor->state().hover());
+}
+
+// A change the cell shows, applied in the inspector, is drawn anew: the canvas then shows exactly what the painter
+// draws of the key as it is, not a picture it kept of the key as it was.
+TEST_F(EditorScreenTest, AnAppliedChangeToWhatACellShowsIsDrawnAnew)
+{
+    open(layerOf("custom_1", "Looks", 2, 1, {keyAt("A", 0, 0), keyAt("B", 1, 0)}));
+    clickCell(0, 0);
+    QPointer<KeyEditorPanel> panel = inspector();
+    ASSERT_TRUE(panel);
+    const KeyPlacement place = canvas()->placed()[0];
+    ASSERT_EQ(place.index, 0);
+    const QRectF cell = canvas()->grid().insetArea(place.col, place.row, place.colSpan, place.rowSpan);
+    const QPoint corner =
+        canvas()->mapTo(&harness.view(), (canvas()->gridRect().topLeft() + cell.topLeft()).toPoint());
+    const QRect box(corner, QSize(qCeil(cell.width()), qCeil(cell.height())));
+    // The cell as drawn, and how many of the pixels the painter fills for the key now it shows otherwise.
+    const auto drawn = [&] { return harness.view().grab().toImage().copy(box).convertToFormat(QImage::Format_ARGB32); };
+    const auto pixelsUnlikeThePainter = [&] {
+        QImage painted = test::transparentImage(box.width(), box.height());
+        QPainter painter(&painted);
+        CellVisual().paint(painter, QRectF(QPointF(), cell.size()), editor->state().keys()[0],
+                           CellState{.selected = true, .editing = true});
+        painter.end();
+        painted = painted.convertToFormat(QImage::Format_ARGB32);
+        const QImage shown = drawn();
+        int unlike = 0;
+        for (int y = 0; y < painted.height(); ++y) {
+            for (int x = 0; x < painted.width(); ++x)
+                unlike += qAlpha(painted.pixel(x, y)) == 255 && shown.pixel(x, y) != painted.pixel(x, y);
+        }
+        return unlike;
+    };
+    EXPECT_EQ(pixelsUnlikeThePainter(), 0);
+
+    QImage before = drawn();
+    QLineEdit *caption = test::fieldControl<QLineEdit>(*panel, QStringLiteral("Label"));
+    ASSERT_TRUE(caption);
+    caption->selectAll();
+    QTest::keyClicks(caption, QStringLiteral("Z"));
+    QTest::mouseClick(button(panel, QStringLiteral("Apply")), Qt::LeftButton);
+    flushDeletions();
+    ASSERT_EQ(editor->state().keys()[0].label, "Z");
+    EXPECT_TRUE(drawn() != before) << "the new caption is drawn";
+    EXPECT_EQ(pixelsUnlikeThePainter(), 0);
+
+    before = drawn();
+    auto *background = panel->findChild<ColorSwatchRow *>(QStringLiteral("backgroundSwatches"));
+    ASSERT_TRUE(background);
+    QTest::mouseClick(background, Qt::LeftButton, {}, background->itemRect(3).center());
+    QTest::mouseClick(button(panel, QStringLiteral("Apply")), Qt::LeftButton);
+    flushDeletions();
+    ASSERT_TRUE(editor->state().keys()[0].backgroundColorValue);
+    EXPECT_TRUE(drawn() != before) << "the new background is drawn";
+    EXPECT_EQ(pixelsUnlikeThePainter(), 0);
+    test::saveForReview(harness.view().grab().toImage(), QStringLiteral("editor-cell-drawn-anew"));
+}
+
+// The key list changes under the canvas (a drop that unpins a key, fillers given up for new widgets, a deletion that
+// shifts the keys after it); after each change every cell drawn is the key now at that index, at its packed place.
+TEST_F(EditorScreenTest, EveryDrawnCellIsTheKeyAtItsPlaceAfterTheListChanges)
+{
+    const auto coloured = [](SmartKey key, std::int64_t color) {
+        key.backgroundColorValue = color;
+        return key;
+    };
+    SmartKey filler;
+    filler.label = EditorState::fillerLabel;
+    SmartKey unplaced;
+    unplaced.label = "C";
+    // Six keys fill the 3 by 2 grid; three are fillers.
+    open(layerOf("custom_1", "Changes", 3, 2,
+                 {coloured(keyAt("A", 0, 0), 0xFFC62828), coloured(filler, 0xFF2E7D32),
+                  coloured(keyAt("B", 2, 0), 0xFF1565C0), coloured(filler, 0xFFF9A825), coloured(unplaced, 0xFF6A1B9A),
+                  coloured(filler, 0xFF00838F)}));
+    const auto labels = [&] {
+        std::vector<std::string> result;
+        for (const SmartKey &key : editor->state().keys())
+            result.push_back(key.label);
+        return result;
+    };
+    const std::string dot = EditorState::fillerLabel;
+    expectEveryCellIsTheKeyAtItsPlace();
+
+    // A dropped on B's place: B loses its place and flows into a free one.
+    const QRectF grid = canvas()->gridRect();
+    const QPointF grab(grid.width() / 6, grid.height() / 4);
+    DragOver moved(canvas(), EditorDragData{0, grab});
+    EXPECT_TRUE(moved.moveTo((grid.topLeft() + grab).toPoint(), true));
+    EXPECT_TRUE(moved.dropAt((grid.topLeft() + QPointF(grid.width() * 2 / 3, 0) + grab).toPoint()));
+    flushDeletions();
+    EXPECT_EQ(editor->state().keys()[0].col, 2);
+    EXPECT_FALSE(editor->state().keys()[2].col);
+    expectEveryCellIsTheKeyAtItsPlace();
+
+    // Palette taps on the full grid: the last filler goes for each new widget, the second time from before C.
+    QTest::mouseClick(entry(QStringLiteral("Key")), Qt::LeftButton);
+    flushDeletions();
+    EXPECT_EQ(labels(), (std::vector<std::string>{"A", dot, "B", dot, "C", "Key"}));
+    expectEveryCellIsTheKeyAtItsPlace();
+    QTest::mouseClick(entry(QStringLiteral("Label")), Qt::LeftButton);
+    flushDeletions();
+    EXPECT_EQ(labels(), (std::vector<std::string>{"A", dot, "B", "C", "Key", "Label"}));
+    EXPECT_EQ(editor->state().selectedIndex(), 5);
+    expectEveryCellIsTheKeyAtItsPlace();
+
+    // The remaining filler deleted: every key after it moves up the list.
+    const auto fillerPlace =
+        std::ranges::find_if(canvas()->placed(), [](const KeyPlacement &p) { return p.index == 1; });
+    ASSERT_NE(fillerPlace, canvas()->placed().end());
+    clickCell(fillerPlace->col, fillerPlace->row);
+    ASSERT_EQ(editor->state().selectedIndex(), 1);
+    QTest::mouseClick(button(inspector(), QStringLiteral("Delete")), Qt::LeftButton);
+    flushDeletions();
+    EXPECT_EQ(labels(), (std::vector<std::string>{"A", "B", "C", "Key", "Label"}));
+    expectEveryCellIsTheKeyAtItsPlace();
+    test::saveForReview(harness.view().grab().toImage(), QStringLiteral("editor-list-changed"));
 }
 
 TEST_F(EditorScreenTest, LooksLikeTheEditor)
@@ -721,7 +881,7 @@ TEST_F(EditorScreenTest, LooksLikeTheEditor)
     hovering.moveTo(cellCentre(3, 0), true);
     const QImage image = harness.view().grab().toImage();
     test::saveForReview(image, QStringLiteral("editor-screen"));
-    EXPECT_EQ(editor->state().hover, (DropHover{3, 0, ItemSpan{1, 1}}));
+    EXPECT_EQ(editor->state().hover(), (DropHover{3, 0, ItemSpan{1, 1}}));
 }
 
 } // namespace

@@ -149,7 +149,7 @@ QImage render(const SmartKey &key, const QRectF &bounds)
 {
     QImage image = test::transparentImage(int(bounds.width()), int(bounds.height()));
     QPainter painter(&image);
-    CellVisual::paint(painter, bounds, key, CellState{});
+    CellVisual().paint(painter, bounds, key, CellState{});
     return image;
 }
 

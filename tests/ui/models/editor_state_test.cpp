@@ -4,6 +4,7 @@
 #include "studio/ui/models/editor_state.h"
 
 #include "domain/actions/keystroke_action.h"
+#include "domain/layers/grid_packing.h"
 #include "studio/ui/cells/grid_geometry.h"
 
 #include <QPointF>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,25 +42,49 @@ SmartKey filler(std::optional<GridCell> at = std::nullopt)
 
 EditorState stateOf(int cols, int rows, std::vector<SmartKey> keys)
 {
-    EditorState state;
-    state.cols = cols;
-    state.rows = rows;
-    state.keys = std::move(keys);
-    return state;
+    LayerDefinition layer;
+    layer.columns = cols;
+    layer.rows = rows;
+    layer.keys = std::move(keys);
+    return EditorState(layer);
 }
 
 std::optional<GridCell> cellOfCorner(const EditorState &state, QPointF cornerInCells)
 {
-    const GridGeometry grid(QSizeF(state.cols * cellSize, state.rows * cellSize), state.cols, state.rows);
+    const GridGeometry grid(QSizeF(state.cols() * cellSize, state.rows() * cellSize), state.cols(), state.rows());
     return grid.cellNearestCorner(cornerInCells * cellSize);
 }
 
-// Where packing shows each key, by label; a key it leaves out is absent.
+// Placements as text, "index@col,row colSpan×rowSpan", so that a failure shows them.
+std::vector<std::string> described(const std::vector<KeyPlacement> &placements)
+{
+    std::vector<std::string> result;
+    for (const KeyPlacement &p : placements) {
+        result.push_back(std::to_string(p.index) + "@" + std::to_string(p.col) + "," + std::to_string(p.row) + " "
+                         + std::to_string(p.colSpan) + "×" + std::to_string(p.rowSpan));
+    }
+    return result;
+}
+
+// What packing the key list gives now, each placed key named by its index.
+std::vector<std::string> packedNow(const EditorState &state)
+{
+    std::vector<KeyPlacement> result;
+    for (const PlacedWidget &placed : packWidgets(state.cols(), state.rows(), state.keys())) {
+        result.push_back(KeyPlacement{static_cast<int>(placed.smartKey - state.keys().data()), placed.col, placed.row,
+                                      placed.colSpan, placed.rowSpan});
+    }
+    return described(result);
+}
+
+// Where the state shows each key, by label; a key it leaves out is absent. The state's placements must be what
+// packing the list gives now.
 std::vector<std::pair<std::string, GridCell>> shown(const EditorState &state)
 {
+    EXPECT_EQ(described(state.placements()), packedNow(state)) << "the placements are those of the list as it is";
     std::vector<std::pair<std::string, GridCell>> result;
-    for (const PlacedWidget &placed : state.pack())
-        result.emplace_back(placed.smartKey->label, GridCell{placed.col, placed.row});
+    for (const KeyPlacement &placed : state.placements())
+        result.emplace_back(state.keys()[placed.index].label, GridCell{placed.col, placed.row});
     return result;
 }
 
@@ -73,7 +99,7 @@ struct Stored {
 std::vector<Stored> stored(const EditorState &state)
 {
     std::vector<Stored> result;
-    for (const SmartKey &k : state.keys) {
+    for (const SmartKey &k : state.keys()) {
         std::optional<GridCell> at;
         if (k.col && k.row)
             at = GridCell{static_cast<int>(*k.col), static_cast<int>(*k.row)};
@@ -106,10 +132,10 @@ TEST_P(DropTest, PinsTheDroppedKeyAndSelectsIt)
 
     EXPECT_EQ(placement, c.placement);
     EXPECT_EQ(stored(state), c.storedAfter);
-    EXPECT_EQ(state.selectedIndex, c.selectedAfter);
+    EXPECT_EQ(state.selectedIndex(), c.selectedAfter);
     EXPECT_EQ(shown(state), c.shownAfter);
-    EXPECT_FALSE(state.hover) << "a drop clears the highlight";
-    EXPECT_FALSE(state.grabOffset) << "a drop forgets the grab point";
+    EXPECT_FALSE(state.hover()) << "a drop clears the highlight";
+    EXPECT_FALSE(state.grabOffset()) << "a drop forgets the grab point";
 }
 
 const GridCell c00{0, 0}, c10{1, 0}, c20{2, 0}, c30{3, 0}, c01{0, 1}, c11{1, 1}, c21{2, 1}, c02{0, 2}, c22{2, 2};
@@ -227,10 +253,10 @@ TEST(EditorStateTest, AFullGridKeepsADroppedWidgetSelectedWithoutAPlace)
 {
     EditorState state = stateOf(2, 1, {key("A", c00), key("B", c10)});
     // A stored position outside the grid made packing move A, so the spot the drop pins cannot hold the new key.
-    state.keys[0] = state.keys[0].withPosition(5, 0);
+    state.replace(0, state.keys()[0].withPosition(5, 0));
     EXPECT_EQ(state.handleDrop(LayerWidgetType::toggle, GridCell{0, 0}), Placement::noRoom);
     EXPECT_EQ(stored(state), (std::vector<Stored>{{"A", GridCell{5, 0}}, {"B", c10}, {"Toggle", c00}}));
-    EXPECT_EQ(state.selectedIndex, 2);
+    EXPECT_EQ(state.selectedIndex(), 2);
     EXPECT_EQ(shown(state), (std::vector<std::pair<std::string, GridCell>>{{"A", c00}, {"B", c10}}));
 }
 
@@ -239,18 +265,18 @@ TEST(EditorStateTest, DragHoverChangesOnlyWhenTheHighlightMoves)
     EditorState state = stateOf(4, 4, {key("A", c11, 2, 1)});
     // The first move over the grid fixes where the key was held, against where packing shows it.
     EXPECT_TRUE(state.updateHover(0, GridCell{1, 1}));
-    EXPECT_EQ(state.grabOffset, (GridCell{0, 0}));
-    EXPECT_EQ(state.hover, (DropHover{1, 1, ItemSpan{2, 1}}));
+    EXPECT_EQ(state.grabOffset(), (GridCell{0, 0}));
+    EXPECT_EQ(state.hover(), (DropHover{1, 1, ItemSpan{2, 1}}));
     EXPECT_FALSE(state.updateHover(0, GridCell{1, 1}));
     EXPECT_TRUE(state.updateHover(0, GridCell{3, 2}));
-    EXPECT_EQ(state.hover, (DropHover{2, 2, ItemSpan{2, 1}})) << "the 2 by 1 key stays inside the grid";
+    EXPECT_EQ(state.hover(), (DropHover{2, 2, ItemSpan{2, 1}})) << "the 2 by 1 key stays inside the grid";
     EXPECT_FALSE(state.updateHover(0, GridCell{2, 2})) << "another corner cell with the same anchor";
     EXPECT_TRUE(state.updateHover(0, std::nullopt)) << "the corner left the grid";
-    EXPECT_FALSE(state.hover);
+    EXPECT_FALSE(state.hover());
     EXPECT_FALSE(state.clearHover());
     EXPECT_TRUE(state.updateHover(0, GridCell{0, 0}));
     EXPECT_TRUE(state.clearHover());
-    EXPECT_EQ(state.grabOffset, (GridCell{0, 0})) << "leaving the canvas keeps the grab point";
+    EXPECT_EQ(state.grabOffset(), (GridCell{0, 0})) << "leaving the canvas keeps the grab point";
 }
 
 TEST(EditorStateTest, AGrabPointAwayFromTheCornerMovesTheAnchor)
@@ -258,9 +284,62 @@ TEST(EditorStateTest, AGrabPointAwayFromTheCornerMovesTheAnchor)
     // A key first seen over the grid with its corner a cell away from where it is shown is held by that offset.
     EditorState state = stateOf(4, 4, {key("A", c11, 2, 2)});
     state.updateHover(0, GridCell{2, 1});
-    EXPECT_EQ(state.grabOffset, (GridCell{1, 0}));
+    EXPECT_EQ(state.grabOffset(), (GridCell{1, 0}));
     EXPECT_EQ(state.anchorFor(GridCell{3, 3}, ItemSpan{2, 2}), (GridCell{2, 2}));
     EXPECT_EQ(state.anchorFor(GridCell{0, 0}, ItemSpan{2, 2}), (GridCell{0, 0}));
+}
+
+// Every operation leaves the placements as packing the list gives them, each key keeps its identity however it
+// is shifted or changed, a new key gets an identity no key had, and the selection stays on its key.
+TEST(EditorStateTest, OperationsKeepThePackingCurrentAndEachKeyItsIdentity)
+{
+    EditorState state = stateOf(2, 2, {key("A", c00), filler(), key("B"), filler(), key("C")});
+    const auto ids = [&state] {
+        std::vector<KeyId> result;
+        for (int i = 0; i < static_cast<int>(state.keys().size()); ++i)
+            result.push_back(state.idAt(i));
+        return result;
+    };
+    const std::vector<KeyId> first = ids();
+    EXPECT_EQ(std::set<KeyId>(first.begin(), first.end()).size(), 5u);
+    EXPECT_EQ(shown(state).size(), 4u) << "C has no room";
+
+    state.select(2);
+    state.remove(1);
+    EXPECT_EQ(state.selectedIndex(), 1) << "the selection moves with B";
+    EXPECT_EQ(ids(), (std::vector<KeyId>{first[0], first[2], first[3], first[4]}));
+    EXPECT_EQ(shown(state).back(), (std::pair<std::string, GridCell>{"C", c11})) << "C takes the freed cell";
+
+    state.select(4);
+    state.remove(4);
+    EXPECT_EQ(state.selectedIndex(), 1) << "an index past the list changes nothing";
+    EXPECT_EQ(state.keys().size(), 4u);
+
+    state.replace(1, state.keys()[1].withPosition(1, 1));
+    EXPECT_EQ(ids()[1], first[2]) << "a replaced key keeps its identity";
+    EXPECT_EQ(state.selectedIndex(), 1);
+    EXPECT_EQ(shown(state), (std::vector<std::pair<std::string, GridCell>>{
+                                {"A", c00}, {"B", c11}, {EditorState::fillerLabel, c10}, {"C", c01}}));
+
+    state.remove(0);
+    EXPECT_EQ(state.selectedIndex(), 0);
+    EXPECT_EQ(ids(), (std::vector<KeyId>{first[2], first[3], first[4]}));
+    EXPECT_EQ(state.indexOf(first[4]), 2);
+    EXPECT_FALSE(state.indexOf(first[0])) << "A is gone";
+    state.remove(0);
+    EXPECT_FALSE(state.selectedIndex()) << "the selection goes with its key";
+    shown(state);
+
+    state.addWidget(LayerWidgetType::key);
+    EXPECT_EQ(std::ranges::count(first, ids().back()), 0) << "a new key's identity is one no key had";
+    state.resize(1, 1);
+    EXPECT_EQ(shown(state).size(), 1u);
+
+    EXPECT_TRUE(state.updateHover(0, GridCell{0, 0}));
+    EXPECT_TRUE(state.grabOffset());
+    state.endDrag();
+    EXPECT_FALSE(state.hover());
+    EXPECT_FALSE(state.grabOffset());
 }
 
 struct RoomCase {
@@ -279,13 +358,13 @@ TEST_P(RoomTest, APaletteTapMakesRoomFromTheEndOfTheList)
     RoomCase c = GetParam();
     EXPECT_EQ(c.state.addWidget(c.tapped), c.placement);
     std::vector<std::string> labels;
-    for (const SmartKey &k : c.state.keys)
+    for (const SmartKey &k : c.state.keys())
         labels.push_back(k.label);
     EXPECT_EQ(labels, c.labelsAfter);
-    EXPECT_EQ(c.state.selectedIndex, c.selectedAfter);
-    const std::vector<PlacedWidget> placed = c.state.pack();
+    EXPECT_EQ(c.state.selectedIndex(), c.selectedAfter);
+    EXPECT_EQ(described(c.state.placements()), packedNow(c.state));
     const bool shownNow = std::ranges::any_of(
-        placed, [&](const PlacedWidget &p) { return p.smartKey == &c.state.keys[c.selectedAfter]; });
+        c.state.placements(), [&](const KeyPlacement &p) { return p.index == c.selectedAfter; });
     EXPECT_EQ(shownNow, c.placement == Placement::placed);
 }
 
@@ -366,7 +445,7 @@ TEST(EditorStateTest, ResizingKeepsEveryKeyAndItsStoredPosition)
     EditorState state = stateOf(4, 4, keys);
     const std::vector<Stored> before = stored(state);
     state.resize(2, 2);
-    EXPECT_EQ(state.pack().size(), 4u);
+    EXPECT_EQ(shown(state).size(), 4u);
     EXPECT_EQ(stored(state), before);
     state.resize(4, 4);
     EXPECT_EQ(shown(state).size(), 16u);
