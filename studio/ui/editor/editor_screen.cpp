@@ -50,7 +50,6 @@ constexpr double sidePanelBorderOpacity = 0.08;
 constexpr int gridSectionPadding = 16;
 constexpr int gridSectionBottomPadding = 14;
 constexpr int sliderLabelWidth = 40;
-constexpr int sliderRowHeight = 40;
 constexpr qreal sliderLabelFontSize = 12;
 constexpr double sliderLabelOpacity = 0.6;
 constexpr int replaceTextMinWidth = 280;
@@ -78,23 +77,6 @@ QIcon nameFieldGlyph(qreal devicePixelRatio)
     paintIcon(painter, QRectF(0, 0, nameGlyphBox, nameGlyphBox), materialIcon(nameGlyph), EditorScreen::nameGlyphSize,
               argbColor(withOpacity(colors::white, EditorScreen::nameGlyphOpacity)));
     return QIcon(pixmap);
-}
-
-QString nameFieldStyle()
-{
-    const auto css = [](QRgb color) {
-        return QStringLiteral("rgba(%1, %2, %3, %4)")
-            .arg(qRed(color))
-            .arg(qGreen(color))
-            .arg(qBlue(color))
-            .arg(qAlpha(color));
-    };
-    return QStringLiteral("QLineEdit#layerName { font-size: %1px; font-weight: 500; border: none;"
-                          " border-bottom: 1px solid %2; padding: 4px 0px 4px 0px; }"
-                          "QLineEdit#layerName:focus { border-bottom: 1px solid %3; padding-bottom: 4px; }")
-        .arg(EditorScreen::nameFontSize)
-        .arg(css(withOpacity(colors::white, EditorScreen::nameUnderlineOpacity)))
-        .arg(css(colors::accent));
 }
 
 QString pushButtonText(bool saving)
@@ -156,7 +138,7 @@ QWidget *EditorScreen::makeAppBar()
     name_ = new QLineEdit(bar);
     name_->setObjectName(QStringLiteral("layerName"));
     name_->setPlaceholderText(QStringLiteral("Layer name"));
-    name_->setStyleSheet(nameFieldStyle());
+    setTitleField(name_);
     name_->setText(initialLayer_ ? QString::fromStdString(initialLayer_->displayName) : QStringLiteral("My Layer"));
     name_->setCursorPosition(0);
     name_->addAction(nameFieldGlyph(devicePixelRatioF()), QLineEdit::TrailingPosition);
@@ -241,7 +223,7 @@ QSlider *EditorScreen::makeSizeSlider(const QString &label, const QString &name,
     slider->setRange(EditorState::minGridSize, EditorState::maxGridSize);
     slider->setSingleStep(1);
     slider->setPageStep(1);
-    slider->setStyleSheet(QStringLiteral("QSlider { min-height: %1px; }").arg(sliderRowHeight));
+    setTallSlider(slider);
     new SliderValueBubble(slider, this);
     row->addWidget(slider, 1);
     column->addLayout(row);

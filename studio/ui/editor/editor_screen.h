@@ -30,10 +30,8 @@ public:
     static constexpr int maxNameLength = 20; // in characters as the user sees them
     static constexpr int appBarHeight = 56;
     static constexpr int sidePanelWidth = 300;
-    static constexpr int nameFontSize = 18;
     static constexpr int nameGlyphSize = 14;
     static constexpr double nameGlyphOpacity = 0.45;
-    static constexpr double nameUnderlineOpacity = 0.25;
     static constexpr int appBarEndGap = 12;
 
     // initialLayer: the layer as fetched from the phone, or none for a new layer.

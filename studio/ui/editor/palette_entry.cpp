@@ -32,15 +32,9 @@ PaletteEntry::PaletteEntry(const QString &label, IconGlyph glyph, LayerWidgetTyp
     , glyph_(glyph)
 {
     setButtonKind(this, ButtonKind::outlined);
+    setButtonShape(this, ButtonShape::listEntry);
     setIcon(glyphIcon(glyph_, plainButtonContent));
     setIconSize(QSize(glyphSize, glyphSize));
-    // The outlined look, 36 high (its 1 px border included) with round ends, its content at the start with 12 px
-    // of padding.
-    setStyleSheet(QStringLiteral("QPushButton { min-height: %1px; max-height: %1px; padding: 0px %2px;"
-                                 " border-radius: %3px; text-align: left; }")
-                      .arg(entryHeight - 2)
-                      .arg(horizontalPadding - 1)
-                      .arg(entryHeight / 2));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(this, &QPushButton::clicked, this, [this] { emit chosen(type_); });
 }

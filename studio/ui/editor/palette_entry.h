@@ -18,8 +18,6 @@ class PaletteEntry : public QPushButton {
     Q_OBJECT
 
 public:
-    static constexpr int entryHeight = 36;
-    static constexpr int horizontalPadding = 12;
     static constexpr int glyphSize = 16;
     static constexpr double draggedOpacity = 0.4;
 

@@ -37,8 +37,6 @@ constexpr int buttonSpacing = 8;
 constexpr double kindOpacity = 0.55;
 constexpr int editGlyphSize = 18;
 constexpr int actionGlyphSize = 16;
-constexpr int compactActionSize = 40; // an action shown by its glyph alone: a circle as high as the buttons
-constexpr int outlineWidth = 1;        // the outlined button's border in the theme
 // The least width the name and the kind line keep beside the actions' labels; with less room the actions show
 // their glyphs alone.
 constexpr int leastTitleWidth = 120;
@@ -189,9 +187,11 @@ QPushButton *LayerPreviewPane::addActionButton(QBoxLayout *row, std::int64_t gly
     button->setIconSize(QSize(actionGlyphSize, actionGlyphSize));
     button->setToolTip(tooltip);
     button->setAccessibleName(label);
+    if (destructive)
+        setDestructive(button);
     connect(button, &QPushButton::clicked, this, pressed);
     row->addWidget(button);
-    Action action{button, label, destructive, 0};
+    Action action{button, label, 0};
     styleAction(action, true);
     action.fullWidth = button->sizeHint().width();
     actions_.push_back(action);
@@ -200,14 +200,8 @@ QPushButton *LayerPreviewPane::addActionButton(QBoxLayout *row, std::int64_t gly
 
 void LayerPreviewPane::styleAction(const Action &action, bool labelled)
 {
-    QString sheet;
-    if (action.destructive)
-        sheet += QStringLiteral("color: #%1;").arg(colors::danger & 0xFFFFFFu, 6, 16, QLatin1Char('0'));
-    // Without its label the button is a round one around its glyph (the style's width is that of the contents,
-    // inside the outline).
-    if (!labelled)
-        sheet += QStringLiteral("padding: 0px; min-width: %1px;").arg(compactActionSize - 2 * outlineWidth);
-    action.button->setStyleSheet(sheet.isEmpty() ? QString() : QStringLiteral("QPushButton { %1 }").arg(sheet));
+    // Without its label the button is a round one around its glyph.
+    setButtonShape(action.button, labelled ? ButtonShape::regular : ButtonShape::round);
     action.button->setText(labelled ? action.label : QString());
 }
 

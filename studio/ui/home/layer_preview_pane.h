@@ -55,7 +55,6 @@ private:
     struct Action {
         QPushButton *button;
         QString label;
-        bool destructive;
         int fullWidth;
     };
 

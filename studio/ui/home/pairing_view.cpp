@@ -91,9 +91,7 @@ QWidget *PairingView::makeContent()
 
     auto *card = new QFrame(box);
     card->setObjectName(QStringLiteral("qrCard"));
-    card->setStyleSheet(QStringLiteral("QFrame#qrCard { background-color: #%1; border-radius: %2px; }")
-                            .arg(colors::white & 0xFFFFFFu, 6, 16, QLatin1Char('0'))
-                            .arg(qrCardRadius));
+    setCardKind(card, CardKind::white);
     auto *cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(qrCardPadding, qrCardPadding, qrCardPadding, qrCardPadding);
     square_ = new QStackedWidget(card);

@@ -34,7 +34,6 @@ inline constexpr int listSideInset = 8;
 inline constexpr double dividerOpacity = 0.08;
 inline constexpr int newLayerInset = 12;
 inline constexpr int newLayerGlyphSize = 18;
-inline constexpr int newLayerVerticalPadding = 14;
 
 // A layer tile.
 inline constexpr qreal tileOuterPadding = 1;
@@ -91,7 +90,6 @@ inline constexpr int pairingPadding = 32;
 inline constexpr int pairingGapBelowTitle = 8;
 inline constexpr double pairingSubtitleOpacity = 0.6;
 inline constexpr int pairingGapBelowSubtitle = 32;
-inline constexpr int qrCardRadius = 16;
 inline constexpr int qrCardPadding = 12;
 inline constexpr int qrSquareSize = 256;
 inline constexpr int qrQuietMargin = 10;

@@ -56,8 +56,7 @@ Sidebar::Sidebar(Actions actions, QWidget *parent)
 
     newLayer_ = makeButton(ButtonKind::filled, QStringLiteral("New layer"), glyphs::add, this, newLayerGlyphSize);
     newLayer_->setObjectName(QStringLiteral("newLayerButton"));
-    newLayer_->setStyleSheet(QStringLiteral("QPushButton { min-height: 0px; padding-top: %1px; padding-bottom: %1px; }")
-                                 .arg(newLayerVerticalPadding));
+    setButtonShape(newLayer_, ButtonShape::tall);
     connect(newLayer_, &QPushButton::clicked, this, [this] { actions_.onNewLayer(); });
     auto *buttonRow = new QHBoxLayout;
     buttonRow->setContentsMargins(newLayerInset, newLayerInset, newLayerInset, newLayerInset);
@@ -105,7 +104,7 @@ QWidget *Sidebar::makeSectionHeader()
     refresh_->setIconSize(QSize(refreshGlyphSize, refreshGlyphSize));
     setToolTipAndName(refresh_, QStringLiteral("Refresh"));
     refresh_->setCursor(Qt::PointingHandCursor);
-    refresh_->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; }"));
+    setButtonShape(refresh_, ButtonShape::bare);
     connect(refresh_, &QToolButton::clicked, this, [this] { actions_.onRefresh(); });
     row->addWidget(refresh_);
     return section;

@@ -3,6 +3,7 @@
 #include "studio/ui/icons/icon_grid.h"
 #include "studio/ui/icons/icon_library.h"
 #include "studio/ui/look/studio_colors.h"
+#include "studio/ui/look/theme.h"
 #include "studio/ui/look/ui_icon.h"
 #include "studio/ui/widgets/control_names.h"
 
@@ -55,9 +56,7 @@ IconPickerDialog::IconPickerDialog(std::optional<std::int64_t> currentCodePoint,
     gridArea->setWidgetResizable(true);
     gridArea->setFrameShape(QFrame::NoFrame);
     gridArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    gridArea->viewport()->setAutoFillBackground(false);
-    gridArea->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    grid->setAutoFillBackground(false);
+    setSeeThrough(gridArea);
 
     noMatch->setObjectName(QStringLiteral("noMatchLabel"));
     noMatch->setTextFormat(Qt::PlainText); // the query is shown as typed, never as markup

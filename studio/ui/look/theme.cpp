@@ -7,7 +7,9 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFrame>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QStyle>
 
 #include <utility>
@@ -18,6 +20,17 @@ namespace vorlane {
 namespace {
 
 constexpr double disabledContainerOpacity = 0.12;
+
+// Sizes of the shapes and fields below that the sheet gives beside its kinds' own.
+constexpr int buttonHeight = 40;       // filled, outlined and text buttons alike
+constexpr int outlineWidth = 1;        // the outlined button's border
+constexpr int listEntryHeight = 36;    // its border included, with round ends
+constexpr int listEntryPadding = 12;   // before the content, the border included
+constexpr int tallButtonPadding = 14;  // above and below the content
+constexpr int titleFieldFontSize = 18;
+constexpr double titleFieldUnderlineOpacity = 0.25;
+constexpr int tallSliderHeight = 40;
+constexpr int whiteCardRadius = 16;
 
 // The colour seen when top is laid at opacity over an opaque base.
 QRgb overlay(QRgb base, QRgb top, double opacity)
@@ -36,7 +49,8 @@ QString css(QRgb color)
         .arg(qAlpha(color));
 }
 
-// The sheet names its colours {{like this}}; they are filled in from the scheme below.
+// The sheet names its colours and the sizes it shares with code {{like this}}; they are filled in from the values
+// below.
 constexpr auto styleSheetTemplate = R"(
 QToolTip {
     color: {{tooltipText}};
@@ -92,6 +106,27 @@ QPushButton[buttonKind="text"]:hover { background-color: {{primaryHover}}; }
 QPushButton[buttonKind="text"]:pressed { background-color: {{primaryPressed}}; }
 QPushButton[buttonKind="text"]:disabled { color: {{disabledContent}}; }
 
+/* Shapes and roles of a button beside its kind (setButtonShape, setDestructive); they follow the kinds, which
+   they override. */
+QPushButton[buttonShape="listEntry"] {
+    min-height: {{listEntryInnerHeight}};
+    max-height: {{listEntryInnerHeight}};
+    padding: 0px {{listEntryInnerPadding}};
+    border-radius: {{listEntryRadius}};
+    text-align: left;
+}
+QPushButton[buttonShape="round"] {
+    padding: 0px;
+    min-width: {{roundButtonInnerWidth}};
+}
+QPushButton[buttonShape="tall"] {
+    min-height: 0px;
+    padding-top: {{tallButtonPadding}};
+    padding-bottom: {{tallButtonPadding}};
+}
+QToolButton[buttonShape="bare"] { padding: 0px; }
+QPushButton[destructive="true"] { color: {{danger}}; }
+
 QToolButton {
     color: {{onSurfaceVariant}};
     background-color: transparent;
@@ -118,6 +153,20 @@ QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus {
 QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled {
     color: {{disabledContent}};
     border-bottom-color: {{disabledContainer}};
+}
+
+/* A title field (setTitleField): title-sized text over a faint underline that turns to the accent, not thicker,
+   with the focus. */
+QLineEdit[textField="title"] {
+    font-size: {{titleFieldFontSize}};
+    font-weight: 500;
+    border: none;
+    border-bottom: 1px solid {{titleFieldUnderline}};
+    padding: 4px 0px 4px 0px;
+}
+QLineEdit[textField="title"]:focus {
+    border-bottom: 1px solid {{accent}};
+    padding-bottom: 4px;
 }
 
 QComboBox {
@@ -174,6 +223,7 @@ QSlider::handle:horizontal {
 QSlider::sub-page:horizontal:disabled, QSlider::handle:horizontal:disabled {
     background-color: {{disabledContent}};
 }
+QSlider[tall="true"] { min-height: {{tallSliderHeight}}; }
 
 /* A see-through scroll area (setSeeThrough): the area, its viewport and its content, but not its scroll bars, which
    the studio style draws. */
@@ -183,16 +233,36 @@ QAbstractScrollArea[seeThrough="true"] > #qt_scrollarea_viewport > QWidget {
     background: transparent;
 }
 
-QFrame[card="true"] {
+/* Cards (setCardKind). */
+QFrame[card="surface"] {
     background-color: {{surfaceContainerLow}};
     border-radius: 12px;
 }
+QFrame[card="white"] {
+    background-color: {{white}};
+    border-radius: {{whiteCardRadius}};
+}
 )";
 
-std::vector<std::pair<QString, QRgb>> sheetColors()
+QString px(int pixels)
+{
+    return QStringLiteral("%1px").arg(pixels);
+}
+
+std::vector<std::pair<QString, QString>> sheetValues()
 {
     const ColorScheme &s = darkScheme;
-    return {
+    std::vector<std::pair<QString, QString>> values{
+        {QStringLiteral("listEntryInnerHeight"), px(listEntryHeight - 2 * outlineWidth)},
+        {QStringLiteral("listEntryInnerPadding"), px(listEntryPadding - outlineWidth)},
+        {QStringLiteral("listEntryRadius"), px(listEntryHeight / 2)},
+        {QStringLiteral("roundButtonInnerWidth"), px(buttonHeight - 2 * outlineWidth)},
+        {QStringLiteral("tallButtonPadding"), px(tallButtonPadding)},
+        {QStringLiteral("titleFieldFontSize"), px(titleFieldFontSize)},
+        {QStringLiteral("tallSliderHeight"), px(tallSliderHeight)},
+        {QStringLiteral("whiteCardRadius"), px(whiteCardRadius)},
+    };
+    const std::pair<QString, QRgb> colors[] = {
         {QStringLiteral("primary"), s.primary},
         {QStringLiteral("onPrimary"), s.onPrimary},
         {QStringLiteral("onSurface"), s.onSurface},
@@ -211,7 +281,14 @@ std::vector<std::pair<QString, QRgb>> sheetColors()
         {QStringLiteral("disabledContainer"), withOpacity(s.onSurface, disabledContainerOpacity)},
         {QStringLiteral("tooltipBackground"), withOpacity(colors::white, 0.9)},
         {QStringLiteral("tooltipText"), colors::black},
+        {QStringLiteral("white"), colors::white},
+        {QStringLiteral("accent"), colors::accent},
+        {QStringLiteral("danger"), colors::danger},
+        {QStringLiteral("titleFieldUnderline"), withOpacity(colors::white, titleFieldUnderlineOpacity)},
     };
+    for (const auto &[name, color] : colors)
+        values.emplace_back(name, css(color));
+    return values;
 }
 
 } // namespace
@@ -253,8 +330,8 @@ QPalette studioPalette()
 QString studioStyleSheet()
 {
     QString sheet = QString::fromLatin1(styleSheetTemplate);
-    for (const auto &[name, color] : sheetColors())
-        sheet.replace(QStringLiteral("{{%1}}").arg(name), css(color));
+    for (const auto &[name, value] : sheetValues())
+        sheet.replace(QStringLiteral("{{%1}}").arg(name), value);
     return sheet;
 }
 
@@ -297,14 +374,55 @@ void applyStudioTheme(QApplication &app)
     app.setStyleSheet(studioStyleSheet());
 }
 
+namespace {
+
+// Sets a property that a selector of the style sheet matches. The sheet matches selectors as a widget is polished,
+// so one already polished is polished again.
+void setSheetProperty(QWidget *widget, const char *name, const QVariant &value)
+{
+    if (widget->property(name) == value)
+        return;
+    widget->setProperty(name, value);
+    if (widget->testAttribute(Qt::WA_WState_Polished)) {
+        widget->style()->unpolish(widget);
+        widget->style()->polish(widget);
+    }
+}
+
+} // namespace
+
 void setButtonKind(QAbstractButton *button, ButtonKind kind)
 {
     static constexpr const char *names[] = {"filled", "outlined", "text"};
-    button->setProperty("buttonKind", QString::fromLatin1(names[static_cast<int>(kind)]));
+    setSheetProperty(button, "buttonKind", QString::fromLatin1(names[static_cast<int>(kind)]));
     button->setCursor(Qt::PointingHandCursor);
-    // Property selectors of the style sheet are matched when a widget is polished.
-    button->style()->unpolish(button);
-    button->style()->polish(button);
+}
+
+void setButtonShape(QAbstractButton *button, ButtonShape shape)
+{
+    static constexpr const char *names[] = {"", "listEntry", "round", "tall", "bare"};
+    setSheetProperty(button, "buttonShape", QString::fromLatin1(names[static_cast<int>(shape)]));
+}
+
+void setDestructive(QAbstractButton *button)
+{
+    setSheetProperty(button, "destructive", true);
+}
+
+void setTitleField(QLineEdit *field)
+{
+    setSheetProperty(field, "textField", QStringLiteral("title"));
+}
+
+void setTallSlider(QSlider *slider)
+{
+    setSheetProperty(slider, "tall", true);
+}
+
+void setCardKind(QFrame *frame, CardKind kind)
+{
+    static constexpr const char *names[] = {"surface", "white"};
+    setSheetProperty(frame, "card", QString::fromLatin1(names[static_cast<int>(kind)]));
 }
 
 QPushButton *makeButton(ButtonKind kind, const QString &text, std::optional<std::int64_t> glyph, QWidget *parent,
@@ -322,7 +440,7 @@ QPushButton *makeButton(ButtonKind kind, const QString &text, std::optional<std:
 
 void setSeeThrough(QAbstractScrollArea *area)
 {
-    area->setProperty("seeThrough", true);
+    setSheetProperty(area, "seeThrough", true);
 }
 
 QFrame *makeDivider(QWidget *parent, QRgb color)

@@ -16,7 +16,9 @@ class QAbstractButton;
 class QAbstractScrollArea;
 class QApplication;
 class QFrame;
+class QLineEdit;
 class QPushButton;
+class QSlider;
 class QWidget;
 
 namespace vorlane {
@@ -43,14 +45,35 @@ enum class ButtonKind { filled, outlined, text };
 // Gives an existing button one of the looks.
 void setButtonKind(QAbstractButton *button, ButtonKind kind);
 
+// Shapes a button takes instead of its kind's own: regular (the kind's), listEntry (36 high with round ends, its
+// content at the start, for an entry of a list of choices), round (its glyph alone in a circle as high as the other
+// buttons), tall (14 above and below its content whatever the kind's height) and bare (a tool button with no padding
+// around its glyph). A button can change its shape at any time.
+enum class ButtonShape { regular, listEntry, round, tall, bare };
+void setButtonShape(QAbstractButton *button, ButtonShape shape);
+
+// A push button that removes something: its text in the danger colour (give its glyph the same colour).
+void setDestructive(QAbstractButton *button);
+
+// A line edit that holds a title: title-sized text over a faint underline that turns to the accent with the focus.
+void setTitleField(QLineEdit *field);
+
+// A slider in a row 40 high instead of 24.
+void setTallSlider(QSlider *slider);
+
+// Cards: surface (a raised part of the page, in the low container colour) and white (a white sheet with
+// larger corners, for what must be read on white, such as a QR code).
+enum class CardKind { surface, white };
+void setCardKind(QFrame *frame, CardKind kind);
+
 // A push button of that kind, with an optional leading glyph (a stored icon code point) of the given size in the
 // kind's content colour.
 QPushButton *makeButton(ButtonKind kind, const QString &text, std::optional<std::int64_t> glyph = std::nullopt,
                         QWidget *parent = nullptr, int glyphSize = 18);
 
 // Lets what lies under a scroll area show through it: the area, its viewport and its content draw no background
-// (their scroll bars are still drawn). The theme's style sheet does it for areas so marked, as they are polished:
-// call it before the area is first shown.
+// (their scroll bars are still drawn). The sheet matches the area's parts as they are polished: call it before the
+// area is first shown.
 void setSeeThrough(QAbstractScrollArea *area);
 
 // A horizontal rule 1 high in the given colour.

@@ -170,7 +170,7 @@ QWidget *KeyEditorPanel::makeButtonRow()
     QPushButton *remove = makeButton(ButtonKind::text, QStringLiteral("Delete"), std::nullopt, buttons);
     remove->setIcon(glyphIcon(materialIcon(deleteGlyph), colors::danger));
     remove->setIconSize(QSize(deleteGlyphSize, deleteGlyphSize));
-    remove->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(argbColor(colors::danger).name()));
+    setDestructive(remove);
     QPushButton *apply = makeButton(ButtonKind::filled, QStringLiteral("Apply"), std::nullopt, buttons);
     connect(remove, &QPushButton::clicked, this, [this] { onDelete_(); });
     connect(apply, &QPushButton::clicked, this, [this] { onApply_(draft_.build(smartKey_)); });

@@ -56,7 +56,7 @@ MacroStepsEditor::MacroStepsEditor(std::vector<MacroStepDraft> *steps, std::func
 MacroStepsEditor::Card MacroStepsEditor::makeCard(const MacroStepDraft &step)
 {
     auto *frame = new QFrame(this);
-    frame->setProperty("card", true);
+    setCardKind(frame, CardKind::surface);
     auto *column = new QVBoxLayout(frame);
     column->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
     column->setSpacing(cardSpacing);
