@@ -365,6 +365,21 @@ QFont studioFont(TextRole role)
     return studioFont(14);
 }
 
+namespace {
+
+// Has the widget take the application's font again, then its children, which take theirs from it.
+void passOnApplicationFont(QWidget *widget)
+{
+    QEvent fontChange(QEvent::ApplicationFontChange);
+    QCoreApplication::sendEvent(widget, &fontChange);
+    for (QObject *child : widget->children()) {
+        if (auto *childWidget = qobject_cast<QWidget *>(child); childWidget && !childWidget->isWindow())
+            passOnApplicationFont(childWidget);
+    }
+}
+
+} // namespace
+
 void applyStudioTheme(QApplication &app)
 {
     iconFontFamily(); // registers the icon font before anything draws a glyph
@@ -372,6 +387,10 @@ void applyStudioTheme(QApplication &app)
     app.setPalette(studioPalette());
     app.setFont(studioFont(TextRole::bodyMedium));
     app.setStyleSheet(studioStyleSheet());
+    // The program's window and the studio's root exist before the theme. Qt does not pass a new application font
+    // on to widgets under a style sheet (nor to any before its event loop runs), so they are told here.
+    for (QWidget *window : QApplication::topLevelWidgets())
+        passOnApplicationFont(window);
 }
 
 namespace {

@@ -24,7 +24,7 @@ class QWidget;
 namespace vorlane {
 
 // Installs the style, palette, default font, style sheet and icon font on the application. Calling it again
-// installs the same theme again.
+// installs the same theme again. Widgets made before it take its font too.
 void applyStudioTheme(QApplication &app);
 
 QPalette studioPalette();

@@ -87,6 +87,25 @@ TEST(ThemeTest, ApplicationTakesTheStudioPaletteAndFonts)
     EXPECT_EQ(studioFont(TextRole::labelLarge).weight(), QFont::Medium);
 }
 
+TEST(ThemeTest, WidgetsMadeBeforeTheThemeTakeItsFont)
+{
+    // The program's window exists, polished under a style sheet, before the studio applies its theme.
+    QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
+    QWidget window;
+    QPushButton *early = makeButton(ButtonKind::filled, QStringLiteral("Early"), std::nullopt, &window);
+    early->ensurePolished();
+    ASSERT_NE(early->font().pixelSize(), 14);
+
+    applyStudioTheme(*qApp);
+    QPushButton *late = makeButton(ButtonKind::filled, QStringLiteral("Late"), std::nullopt, &window);
+    late->ensurePolished();
+    EXPECT_EQ(window.font().pixelSize(), 14);
+    for (const QPushButton *button : {early, late}) {
+        EXPECT_EQ(button->font().pixelSize(), 14) << button->text().toStdString();
+        EXPECT_EQ(button->font().weight(), QFont::Medium) << button->text().toStdString(); // the sheet's, for buttons
+    }
+}
+
 TEST(ThemeTest, ButtonKindsAreFilledOutlinedAndPlain)
 {
     struct Case {
