@@ -1,11 +1,9 @@
 #pragma once
 
-// The sizes, opacities and fixed glyphs of a painted cell, in logical pixels. The cell geometry and the cell
+// The sizes and opacities of a painted cell, in logical pixels. The cell geometry and the cell
 // painter read them from here and nowhere else.
 
 #include <QtGlobal>
-
-#include <cstdint>
 
 namespace vorlane::cellmetrics {
 
@@ -51,13 +49,8 @@ inline constexpr qreal sliderThumbRadius = 5;
 // D-pad: four arrow glyphs in a cross.
 inline constexpr qreal dpadGlyphSize = 16;
 inline constexpr qreal dpadGap = 14;
-inline constexpr std::int64_t dpadUpGlyph = 0xE356;
-inline constexpr std::int64_t dpadDownGlyph = 0xE353;
-inline constexpr std::int64_t dpadLeftGlyph = 0xE354;
-inline constexpr std::int64_t dpadRightGlyph = 0xE355;
 
 // Trackpad: a flat panel with a mouse glyph over a small caption.
-inline constexpr std::int64_t trackpadGlyph = 0xF1F1;
 inline constexpr qreal trackpadGlyphSize = 22;
 inline constexpr double trackpadGlyphOpacity = 0.7;
 inline constexpr qreal trackpadGap = 4;

@@ -1,6 +1,7 @@
 #include "studio/ui/cells/cell_visual.h"
 
 #include "studio/ui/cells/cell_metrics.h"
+#include "studio/ui/look/glyphs.h"
 #include "studio/ui/look/studio_colors.h"
 #include "studio/ui/look/theme.h"
 #include "studio/ui/look/ui_icon.h"
@@ -148,17 +149,17 @@ void paintDpad(QPainter &painter, const CellGeometry &g, QRgb ink)
     const auto glyph = [&](const QRectF &square, std::int64_t codePoint) {
         paintIcon(painter, square, materialIcon(codePoint), cm::dpadGlyphSize, color, painter.layoutDirection());
     };
-    glyph(g.dpadUp, cm::dpadUpGlyph);
-    glyph(g.dpadLeft, cm::dpadLeftGlyph);
-    glyph(g.dpadRight, cm::dpadRightGlyph);
-    glyph(g.dpadDown, cm::dpadDownGlyph);
+    glyph(g.dpadUp, glyphs::keyboardArrowUp);
+    glyph(g.dpadLeft, glyphs::keyboardArrowLeft);
+    glyph(g.dpadRight, glyphs::keyboardArrowRight);
+    glyph(g.dpadDown, glyphs::keyboardArrowDown);
 }
 
 void paintTrackpad(QPainter &painter, const CellGeometry &g, const SmartKey &key, QRgb background, QRgb ink, QRgb frame)
 {
     painter.fillPath(roundedRect(g.bounds, cm::cornerRadius), argbColor(background));
     fillFrame(painter, g.bounds, g.frameWidth, frame);
-    paintIcon(painter, g.trackpadGlyph, materialIcon(cm::trackpadGlyph), cm::trackpadGlyphSize,
+    paintIcon(painter, g.trackpadGlyph, materialIcon(glyphs::mouseOutlined), cm::trackpadGlyphSize,
               argbColor(withOpacity(ink, cm::trackpadGlyphOpacity)), painter.layoutDirection());
     drawLine(painter, g.trackpadCaption, key.label, CellGeometry::trackpadCaptionFont(),
              withOpacity(ink, cm::trackpadCaptionOpacity));

@@ -7,6 +7,7 @@
 #include "studio/ui/editor/editor_canvas.h"
 #include "studio/ui/editor/inspector/key_editor_panel.h"
 #include "studio/ui/editor/widget_palette.h"
+#include "studio/ui/look/glyphs.h"
 #include "studio/ui/look/studio_colors.h"
 #include "studio/ui/look/theme.h"
 #include "studio/ui/look/ui_icon.h"
@@ -40,9 +41,6 @@ namespace vorlane {
 
 namespace {
 
-constexpr std::int64_t backGlyph = 0xE092;
-constexpr std::int64_t nameGlyph = 0xF00D;
-constexpr std::int64_t pushGlyph = 0xEF64;
 constexpr int backGlyphSize = 24;
 constexpr int nameGlyphBox = 16; // the field's icon slot; the glyph sits in it at its own size
 constexpr int sidePanelBorderWidth = 1;
@@ -74,7 +72,7 @@ QIcon nameFieldGlyph(qreal devicePixelRatio)
     pixmap.setDevicePixelRatio(devicePixelRatio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    paintIcon(painter, QRectF(0, 0, nameGlyphBox, nameGlyphBox), materialIcon(nameGlyph), EditorScreen::nameGlyphSize,
+    paintIcon(painter, QRectF(0, 0, nameGlyphBox, nameGlyphBox), materialIcon(glyphs::editOutlined), EditorScreen::nameGlyphSize,
               argbColor(withOpacity(colors::white, EditorScreen::nameGlyphOpacity)));
     return QIcon(pixmap);
 }
@@ -124,7 +122,7 @@ QWidget *EditorScreen::makeAppBar()
     auto *back = new QToolButton(bar);
     back->setObjectName(QStringLiteral("back"));
     setToolTipAndName(back, QStringLiteral("Back"));
-    back->setIcon(glyphIcon(materialIcon(backGlyph), darkScheme.onSurface));
+    back->setIcon(glyphIcon(materialIcon(glyphs::arrowBack), darkScheme.onSurface));
     back->setIconSize(QSize(backGlyphSize, backGlyphSize));
     back->setFixedSize(48, 48);
     back->setCursor(Qt::PointingHandCursor);
@@ -148,7 +146,7 @@ QWidget *EditorScreen::makeAppBar()
     row->addWidget(name_, 1);
     row->addSpacing(16);
 
-    pushButton_ = makeButton(ButtonKind::text, pushButtonText(false), pushGlyph, bar);
+    pushButton_ = makeButton(ButtonKind::text, pushButtonText(false), glyphs::cloudUploadOutlined, bar);
     pushButton_->setObjectName(QStringLiteral("pushToPhone"));
     // As wide as its wider text, so that the name field beside it keeps its place while a push runs.
     int pushWidth = 0;

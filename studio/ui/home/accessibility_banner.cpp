@@ -5,6 +5,7 @@
 #include "studio/state/studio_providers.h"
 #include "studio/state/widget_ref.h"
 #include "studio/ui/home/shell_metrics.h"
+#include "studio/ui/look/glyphs.h"
 #include "studio/ui/look/theme.h"
 #include "studio/ui/widgets/glyph_label.h"
 #include "studio/ui/widgets/text_label.h"
@@ -25,7 +26,7 @@ AccessibilityBanner::AccessibilityBanner(QWidget *parent)
     row->setContentsMargins(bannerHorizontalPadding, bannerVerticalPadding, bannerHorizontalPadding,
                             bannerVerticalPadding);
     row->setSpacing(0);
-    row->addWidget(new GlyphLabel(glyphs::warning, bannerGlyphSize, colors::danger, this));
+    row->addWidget(new GlyphLabel(glyphs::warningAmber, bannerGlyphSize, colors::danger, this));
     row->addSpacing(bannerGap);
     auto *text = new TextLabel(QStringLiteral("Keystrokes are blocked: Vorlane Studio needs Accessibility access "
                                               "(System Settings → Privacy & Security → Accessibility)."),

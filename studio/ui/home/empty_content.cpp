@@ -1,6 +1,7 @@
 #include "studio/ui/home/empty_content.h"
 
 #include "studio/ui/home/shell_metrics.h"
+#include "studio/ui/look/glyphs.h"
 #include "studio/ui/look/theme.h"
 #include "studio/ui/widgets/glyph_label.h"
 #include "studio/ui/widgets/text_label.h"
@@ -18,7 +19,7 @@ EmptyContent::EmptyContent(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setSpacing(0);
     column->addStretch(1);
-    column->addWidget(new GlyphLabel(glyphs::presetLayer, placeholderGlyphSize,
+    column->addWidget(new GlyphLabel(glyphs::gridView, placeholderGlyphSize,
                                      withOpacity(colors::white, placeholderGlyphOpacity), this),
                       0, Qt::AlignHCenter);
     column->addSpacing(placeholderGapBelowGlyph);

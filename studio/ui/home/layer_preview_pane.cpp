@@ -4,6 +4,7 @@
 #include "studio/state/detached_task.h"
 #include "studio/state/studio_providers.h"
 #include "studio/ui/cells/grid_preview.h"
+#include "studio/ui/look/glyphs.h"
 #include "studio/ui/look/theme.h"
 #include "studio/ui/look/ui_icon.h"
 #include "studio/ui/models/layer_kind.h"
@@ -50,15 +51,6 @@ constexpr int retryGap = 16;
 constexpr int retryGlyphSize = 18;
 
 // Glyphs.
-constexpr std::int64_t editGlyph = 0xF00D;
-constexpr std::int64_t duplicateGlyph = 0xEF7F;
-constexpr std::int64_t setActiveGlyph = 0xE4CE;
-constexpr std::int64_t showGlyph = 0xF4A0;
-constexpr std::int64_t hideGlyph = 0xF4A1;
-constexpr std::int64_t revertGlyph = 0xE68C;
-constexpr std::int64_t deleteGlyph = 0xE1BB;
-constexpr std::int64_t errorGlyph = 0xE238;
-constexpr std::int64_t retryGlyph = 0xE514;
 
 // The layer's name: the theme's large title at weight 600.
 QFont nameFont()
@@ -117,23 +109,23 @@ LayerPreviewPane::LayerPreviewPane(LayerSummary layer, int reloadToken, std::fun
 
     auto *buttons = new QHBoxLayout();
     buttons->setSpacing(buttonSpacing);
-    editButton_ = makeButton(ButtonKind::filled, QStringLiteral("Edit"), editGlyph, this, editGlyphSize);
+    editButton_ = makeButton(ButtonKind::filled, QStringLiteral("Edit"), glyphs::editOutlined, this, editGlyphSize);
     connect(editButton_, &QPushButton::clicked, this, [this] {
         if (onEdit_)
             onEdit_();
     });
     buttons->addWidget(editButton_);
-    addActionButton(buttons, duplicateGlyph, false, QStringLiteral("Duplicate"), QStringLiteral("Duplicate as custom"),
+    addActionButton(buttons, glyphs::contentCopyOutlined, false, QStringLiteral("Duplicate"), QStringLiteral("Duplicate as custom"),
                     false, &LayerPreviewPane::duplicate);
-    addActionButton(buttons, setActiveGlyph, false, QStringLiteral("Set active"), QStringLiteral("Set active on phone"),
+    addActionButton(buttons, glyphs::playCircleOutline, false, QStringLiteral("Set active"), QStringLiteral("Set active on phone"),
                     false, &LayerPreviewPane::setActive);
-    showButton_ = addActionButton(buttons, showGlyph, false, QStringLiteral("Show"), QStringLiteral("Show on phone"),
+    showButton_ = addActionButton(buttons, glyphs::visibilityOffOutlined, false, QStringLiteral("Show"), QStringLiteral("Show on phone"),
                                   false, &LayerPreviewPane::showOnPhone);
-    hideButton_ = addActionButton(buttons, hideGlyph, false, QStringLiteral("Hide"), QStringLiteral("Hide on phone"),
+    hideButton_ = addActionButton(buttons, glyphs::visibilityOutlined, false, QStringLiteral("Hide"), QStringLiteral("Hide on phone"),
                                   false, &LayerPreviewPane::hideOnPhone);
-    revertButton_ = addActionButton(buttons, revertGlyph, true, QStringLiteral("Revert"),
+    revertButton_ = addActionButton(buttons, glyphs::undo, true, QStringLiteral("Revert"),
                                     QStringLiteral("Revert to default"), true, &LayerPreviewPane::confirmDelete);
-    deleteButton_ = addActionButton(buttons, deleteGlyph, false, QStringLiteral("Delete"), QStringLiteral("Delete"),
+    deleteButton_ = addActionButton(buttons, glyphs::deleteOutline, false, QStringLiteral("Delete"), QStringLiteral("Delete"),
                                     true, &LayerPreviewPane::confirmDelete);
     header->addLayout(buttons);
     header->setAlignment(buttons, Qt::AlignVCenter);
@@ -142,12 +134,12 @@ LayerPreviewPane::LayerPreviewPane(LayerSummary layer, int reloadToken, std::fun
     auto *waitingLayout = new QVBoxLayout(waiting_);
     waitingLayout->addWidget(new CircularProgressIndicator(waiting_), 0, Qt::AlignCenter);
 
-    auto *glyph = new GlyphLabel(errorGlyph, errorGlyphSize, withOpacity(colors::white, errorGlyphOpacity), failure_);
+    auto *glyph = new GlyphLabel(glyphs::errorOutline, errorGlyphSize, withOpacity(colors::white, errorGlyphOpacity), failure_);
     errorText_->setObjectName(QStringLiteral("errorText"));
     errorText_->setTextFormat(Qt::PlainText);
     errorText_->setWordWrap(true);
     errorText_->setAlignment(Qt::AlignCenter);
-    QPushButton *retry = makeButton(ButtonKind::outlined, QStringLiteral("Retry"), retryGlyph, failure_,
+    QPushButton *retry = makeButton(ButtonKind::outlined, QStringLiteral("Retry"), glyphs::refresh, failure_,
                                     retryGlyphSize);
     connect(retry, &QPushButton::clicked, this, &LayerPreviewPane::load);
     auto *failureLayout = new QVBoxLayout(failure_);

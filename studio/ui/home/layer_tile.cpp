@@ -1,6 +1,7 @@
 #include "studio/ui/home/layer_tile.h"
 
 #include "studio/ui/home/shell_metrics.h"
+#include "studio/ui/look/glyphs.h"
 #include "studio/ui/look/studio_colors.h"
 #include "studio/ui/look/theme.h"
 #include "studio/ui/look/ui_icon.h"
@@ -120,7 +121,7 @@ void LayerTile::paintEvent(QPaintEvent *)
         painter.fillPath(bar, argbColor(colors::accent));
     }
 
-    const std::int64_t glyph = layer_.custom ? glyphs::customLayer : glyphs::presetLayer;
+    const std::int64_t glyph = layer_.custom ? glyphs::dashboardCustomize : glyphs::gridView;
     paintIcon(painter, parts.glyph, materialIcon(glyph), tileGlyphSize,
               argbColor(selected_ ? colors::white : withOpacity(colors::white, tileGlyphOpacity)), layoutDirection());
 
@@ -137,7 +138,7 @@ void LayerTile::paintEvent(QPaintEvent *)
                      QFontMetricsF(kind).elidedText(layerKindLabel(layer_), Qt::ElideRight, parts.kind.width()));
 
     if (layer_.hidden) {
-        paintIcon(painter, parts.hiddenMarker, materialIcon(glyphs::hidden), hiddenMarkerSize,
+        paintIcon(painter, parts.hiddenMarker, materialIcon(glyphs::visibilityOffOutlined), hiddenMarkerSize,
                   argbColor(withOpacity(colors::white, hiddenMarkerOpacity)), layoutDirection());
     }
 }

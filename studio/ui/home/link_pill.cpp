@@ -1,6 +1,7 @@
 #include "studio/ui/home/link_pill.h"
 
 #include "studio/ui/home/shell_metrics.h"
+#include "studio/ui/look/glyphs.h"
 #include "studio/ui/look/studio_colors.h"
 #include "studio/ui/look/theme.h"
 #include "studio/ui/look/ui_icon.h"
@@ -95,7 +96,7 @@ void LinkPill::paintEvent(QPaintEvent *)
         painter.fillPath(outline, argbColor(withOpacity(colors::white, pillHoverOpacity)));
 
     const QColor status = argbColor(statusColor());
-    paintIcon(painter, parts.statusGlyph, materialIcon(peerName_ ? glyphs::linked : glyphs::unlinked),
+    paintIcon(painter, parts.statusGlyph, materialIcon(peerName_ ? glyphs::link : glyphs::linkOff),
               pillStatusGlyphSize, status, layoutDirection());
     const QFont font = textFont();
     painter.setFont(font);

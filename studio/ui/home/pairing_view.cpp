@@ -3,6 +3,7 @@
 #include "studio/state/detached_task.h"
 #include "studio/state/studio_providers.h"
 #include "studio/ui/home/shell_metrics.h"
+#include "studio/ui/look/glyphs.h"
 #include "studio/ui/look/theme.h"
 #include "studio/ui/widgets/circular_progress_indicator.h"
 #include "studio/ui/widgets/elided_label.h"
@@ -110,7 +111,7 @@ QWidget *PairingView::makeContent()
     auto *status = new QHBoxLayout;
     status->setSpacing(0);
     status->addStretch(1);
-    statusGlyph_ = new GlyphLabel(glyphs::unlinked, statusGlyphSize, colors::danger, box);
+    statusGlyph_ = new GlyphLabel(glyphs::linkOff, statusGlyphSize, colors::danger, box);
     status->addWidget(statusGlyph_);
     status->addSpacing(statusGap);
     status_ = new ElidedLabel(studioFont(TextRole::bodyLarge), darkScheme.onSurface, box);
@@ -120,7 +121,7 @@ QWidget *PairingView::makeContent()
     column->addLayout(status);
     column->addSpacing(pairingGapBelowStatus);
 
-    unlink_ = makeButton(ButtonKind::outlined, QStringLiteral("Unlink"), glyphs::unlinked, box);
+    unlink_ = makeButton(ButtonKind::outlined, QStringLiteral("Unlink"), glyphs::linkOff, box);
     connect(unlink_, &QPushButton::clicked, this,
             [this] { runDetached(ref_.read(connectionProvider.notifier).disconnect(), "the unlink"); });
     column->addWidget(unlink_);
@@ -168,7 +169,7 @@ void PairingView::build()
     }
 
     const bool linked = peer.has_value();
-    statusGlyph_->setGlyph(linked ? glyphs::linked : glyphs::unlinked, linked ? colors::linked : colors::danger);
+    statusGlyph_->setGlyph(linked ? glyphs::link : glyphs::linkOff, linked ? colors::linked : colors::danger);
     status_->setText(linked ? QStringLiteral("Linked to ") + *peer
                             : QStringLiteral("Waiting for Vorlane on your phone…"));
     unlink_->setVisible(linked);

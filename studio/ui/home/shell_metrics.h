@@ -1,12 +1,10 @@
 #pragma once
 
-// The sizes, opacities, glyphs and texts of the home screen: the sidebar with its parts, the accessibility
+// The sizes, opacities and texts of the home screen: the sidebar with its parts, the accessibility
 // banner, the placeholder and the pairing screen, in logical pixels. Those widgets read them from here and
 // nowhere else.
 
 #include <QtGlobal>
-
-#include <cstdint>
 
 namespace vorlane::shellmetrics {
 
@@ -98,18 +96,5 @@ inline constexpr int statusGlyphSize = 18;
 inline constexpr int statusGap = 8;
 inline constexpr int pairingGapBelowStatus = 24;
 inline constexpr int pairingButtonGap = 12;
-
-// Glyphs (stored code points of the icon font).
-namespace glyphs {
-inline constexpr std::int64_t refresh = 0xE514;
-inline constexpr std::int64_t add = 0xE047;
-inline constexpr std::int64_t customLayer = 0xE1B2;
-inline constexpr std::int64_t presetLayer = 0xE2EA;
-inline constexpr std::int64_t hidden = 0xF4A0;
-inline constexpr std::int64_t linked = 0xE380;
-inline constexpr std::int64_t unlinked = 0xE381;
-inline constexpr std::int64_t qrCode = 0xE4F5;
-inline constexpr std::int64_t warning = 0xE6CC;
-} // namespace glyphs
 
 } // namespace vorlane::shellmetrics

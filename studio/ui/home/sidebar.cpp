@@ -3,6 +3,7 @@
 #include "studio/ui/home/layer_tile.h"
 #include "studio/ui/home/link_pill.h"
 #include "studio/ui/home/shell_metrics.h"
+#include "studio/ui/look/glyphs.h"
 #include "studio/ui/look/theme.h"
 #include "studio/ui/look/ui_icon.h"
 #include "studio/ui/widgets/circular_progress_indicator.h"

@@ -2,6 +2,7 @@
 
 #include "studio/ui/icons/icon_grid.h"
 #include "studio/ui/icons/icon_library.h"
+#include "studio/ui/look/glyphs.h"
 #include "studio/ui/look/studio_colors.h"
 #include "studio/ui/look/theme.h"
 #include "studio/ui/look/ui_icon.h"
@@ -19,7 +20,6 @@ namespace vorlane {
 
 namespace {
 
-constexpr std::int64_t searchGlyph = 0xE567;
 constexpr int searchGap = 12;
 constexpr double noMatchOpacity = 0.5;
 
@@ -44,7 +44,7 @@ IconPickerDialog::IconPickerDialog(std::optional<std::int64_t> currentCodePoint,
 
     searchField->setObjectName(QStringLiteral("searchField"));
     searchField->setPlaceholderText(QStringLiteral("Search icons\u2026"));
-    searchField->addAction(glyphIcon(materialIcon(searchGlyph), darkScheme.onSurfaceVariant),
+    searchField->addAction(glyphIcon(materialIcon(glyphs::search), darkScheme.onSurfaceVariant),
                            QLineEdit::LeadingPosition);
     setTextFieldName(searchField, QStringLiteral("Search icons"));
     column->addWidget(searchField);

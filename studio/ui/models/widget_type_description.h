@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/layers/layer_widget_type.h"
+#include "studio/ui/look/glyphs.h"
 
 #include <array>
 #include <cstddef>
@@ -9,7 +10,7 @@
 namespace vorlane {
 
 // How the screens name and show a widget type: its name in the editor's palette and in the inspector's "Widget
-// type" list, the palette's glyph (a code point of the icon font, flipped in right-to-left text when mirrored is
+// type" list, the palette's glyph (a stored icon code point, flipped in right-to-left text when mirrored is
 // set), and the caption a new widget of the type starts with.
 struct WidgetTypeDescription {
     const char *name;
@@ -23,19 +24,19 @@ constexpr WidgetTypeDescription widgetTypeDescription(LayerWidgetType type)
 {
     switch (type) {
     case LayerWidgetType::key:
-        return {"Key", 0xE1AE, false, "Key"};
+        return {"Key", glyphs::cropSquare, false, "Key"};
     case LayerWidgetType::slider:
-        return {"Slider", 0xE37F, false, "Slider"};
+        return {"Slider", glyphs::linearScale, false, "Slider"};
     case LayerWidgetType::jogDial:
-        return {"Jog dial", 0xE503, false, "Jog"}; // the new key is captioned shorter than its entry
+        return {"Jog dial", glyphs::radioButtonChecked, false, "Jog"}; // the new key is captioned shorter than its entry
     case LayerWidgetType::dpad:
-        return {"D-Pad", 0xF0BD, false, "D-Pad"};
+        return {"D-Pad", glyphs::gamepadOutlined, false, "D-Pad"};
     case LayerWidgetType::toggle:
-        return {"Toggle", 0xE66C, false, "Toggle"};
+        return {"Toggle", glyphs::toggleOn, false, "Toggle"};
     case LayerWidgetType::label:
-        return {"Label", 0xE364, true, "Label"};
+        return {"Label", glyphs::labelOutline, true, "Label"};
     case LayerWidgetType::trackpad:
-        return {"Trackpad", 0xF1F1, false, "Trackpad"};
+        return {"Trackpad", glyphs::mouseOutlined, false, "Trackpad"};
     }
     // A value outside the enum can only come from a cast; it reads as a plain key.
     return widgetTypeDescription(LayerWidgetType::key);

@@ -1,5 +1,6 @@
 #include "studio/ui/widgets/color_swatch_row.h"
 
+#include "studio/ui/look/glyphs.h"
 #include "studio/ui/look/studio_colors.h"
 #include "studio/ui/look/theme.h"
 #include "studio/ui/look/ui_icon.h"
@@ -21,8 +22,6 @@ constexpr int swatchRadius = 11;
 constexpr int colourInset = 2;        // around each colour's circle
 constexpr int itemSpacing = 4;        // between items and between lines
 constexpr qreal glyphSize = 12;
-constexpr std::int64_t themeDefaultGlyph = 0xE2B2;
-constexpr std::int64_t checkGlyph = 0xE156;
 constexpr double defaultFillOpacity = 0.08;
 constexpr QRgb unselectedDefaultGlyph = 0x8AFFFFFF; // white at 54 %
 constexpr int lightColourGray = 150; // above this a check is drawn dark, else light
@@ -161,14 +160,14 @@ void ColorSwatchRow::paintEvent(QPaintEvent *)
             painter.setBrush(argbColor(withOpacity(colors::white, defaultFillOpacity)));
             painter.drawEllipse(circle);
             const QRgb glyph = current ? unselectedDefaultGlyph : darkScheme.primary;
-            paintIcon(painter, circle, materialIcon(themeDefaultGlyph), glyphSize, argbColor(glyph));
+            paintIcon(painter, circle, materialIcon(glyphs::formatColorReset), glyphSize, argbColor(glyph));
         } else {
             const QRgb colour = colours[static_cast<std::size_t>(i - 1)];
             painter.setBrush(argbColor(colour));
             painter.drawEllipse(circle);
             if (current && *current == static_cast<std::int64_t>(colour)) {
                 const QRgb check = qGray(colour) > lightColourGray ? colors::black : colors::white;
-                paintIcon(painter, circle, materialIcon(checkGlyph), glyphSize, argbColor(check));
+                paintIcon(painter, circle, materialIcon(glyphs::check), glyphSize, argbColor(check));
             }
         }
         if (i == pressed || i == hovered) {

@@ -1,5 +1,6 @@
 #include "studio/ui/widgets/filter_chip.h"
 
+#include "studio/ui/look/glyphs.h"
 #include "studio/ui/look/studio_colors.h"
 #include "studio/ui/look/theme.h"
 #include "studio/ui/look/ui_icon.h"
@@ -14,7 +15,6 @@ namespace vorlane {
 
 namespace {
 
-constexpr std::int64_t checkGlyph = 0xE156;
 constexpr qreal checkSize = 18;
 constexpr qreal radius = 8;
 constexpr qreal outerPadding = 8;  // before the check mark and after the label
@@ -72,7 +72,7 @@ void FilterChip::paintEvent(QPaintEvent *)
         content = withOpacity(darkScheme.onSurface, disabledContentOpacity);
     qreal x = outerPadding;
     if (on) {
-        paintIcon(painter, QRectF(x, (chipHeight - checkSize) / 2, checkSize, checkSize), materialIcon(checkGlyph),
+        paintIcon(painter, QRectF(x, (chipHeight - checkSize) / 2, checkSize, checkSize), materialIcon(glyphs::check),
                   checkSize, argbColor(content));
         x += checkSize;
     }

@@ -1,5 +1,6 @@
 #include "studio/ui/widgets/segmented_control.h"
 
+#include "studio/ui/look/glyphs.h"
 #include "studio/ui/look/studio_colors.h"
 #include "studio/ui/look/theme.h"
 #include "studio/ui/look/ui_icon.h"
@@ -16,7 +17,6 @@ namespace vorlane {
 
 namespace {
 
-constexpr std::int64_t checkGlyph = 0xE156;
 constexpr qreal checkSize = 18;
 constexpr qreal checkGap = 8;
 constexpr qreal segmentPadding = 12;
@@ -157,7 +157,7 @@ void SegmentedControl::paintEvent(QPaintEvent *)
         qreal x = area.center().x() - contentWidth / 2;
         if (selected) {
             paintIcon(painter, QRectF(x, area.center().y() - checkSize / 2, checkSize, checkSize),
-                      materialIcon(checkGlyph), checkSize, argbColor(content));
+                      materialIcon(glyphs::check), checkSize, argbColor(content));
             x += checkSize + checkGap;
         }
         painter.setPen(argbColor(content));

@@ -1,7 +1,7 @@
 #include "studio/ui/look/ui_icon.h"
 
-#include "studio/ui/cells/cell_metrics.h"
 #include "studio/ui/icons/icon_library.h"
+#include "studio/ui/look/glyphs.h"
 #include "studio/ui/look/theme.h"
 #include "tests/ui/ui_test_support.h"
 
@@ -55,9 +55,7 @@ TEST(UiIconTest, StoredCodePointsMapOntoTheShippedFont)
 TEST(UiIconTest, EveryGlyphTheStudioDrawsExistsInTheFont)
 {
     const QFontMetricsF metrics(iconFont(24));
-    std::vector<std::int64_t> used = {cellmetrics::dpadUpGlyph, cellmetrics::dpadDownGlyph,
-                                      cellmetrics::dpadLeftGlyph, cellmetrics::dpadRightGlyph,
-                                      cellmetrics::trackpadGlyph};
+    std::vector<std::int64_t> used(glyphs::all.begin(), glyphs::all.end());
     for (const IconCatalogEntry &entry : searchIconCatalog(QString()))
         used.push_back(entry.codePoint);
     for (const std::int64_t codePoint : used) {

@@ -1,5 +1,6 @@
 #include "studio/ui/editor/inspector/icon_choice_button.h"
 
+#include "studio/ui/look/glyphs.h"
 #include "studio/ui/look/studio_colors.h"
 #include "studio/ui/look/theme.h"
 #include "studio/ui/look/ui_icon.h"
@@ -14,7 +15,6 @@ namespace {
 constexpr qreal radius = 8;
 constexpr double frameOpacity = 0.2;
 constexpr qreal glyphSize = 20;
-constexpr std::int64_t placeholderGlyph = 0xEE48;
 constexpr double placeholderOpacity = 0.5;
 
 } // namespace
@@ -55,7 +55,7 @@ void IconChoiceButton::paintEvent(QPaintEvent *)
     if (shown)
         paintIcon(painter, rect(), materialIcon(*shown), glyphSize, argbColor(colors::white));
     else
-        paintIcon(painter, rect(), materialIcon(placeholderGlyph), glyphSize,
+        paintIcon(painter, rect(), materialIcon(glyphs::addPhotoAlternateOutlined), glyphSize,
                   argbColor(withOpacity(colors::white, placeholderOpacity)));
 }
 

@@ -5,6 +5,7 @@
 #include "studio/ui/editor/inspector/macro_steps_editor.h"
 #include "studio/ui/editor/inspector/modifier_chips.h"
 #include "studio/ui/icons/icon_picker_dialog.h"
+#include "studio/ui/look/glyphs.h"
 #include "studio/ui/look/theme.h"
 #include "studio/ui/look/ui_icon.h"
 #include "studio/ui/models/widget_type_description.h"
@@ -31,7 +32,6 @@ namespace {
 
 // Header: "WIDGET" and the close button.
 constexpr QMargins headerMargins(16, 14, 8, 6);
-constexpr std::int64_t closeGlyph = 0xE16A;
 constexpr int closeGlyphSize = 18;
 
 // The scrolling form and its gaps.
@@ -44,7 +44,6 @@ constexpr int textLines = 2;
 
 // The button row.
 constexpr QMargins buttonRowMargins(16, 12, 16, 12);
-constexpr std::int64_t deleteGlyph = 0xE1BB;
 constexpr int deleteGlyphSize = 18;
 
 struct KindChoice {
@@ -152,7 +151,7 @@ QWidget *KeyEditorPanel::makeHeader()
     title->setContentsMargins(0, 0, 0, 0); // the header row has its own margins
     auto *close = new QToolButton(header);
     close->setObjectName(QStringLiteral("closeButton"));
-    close->setIcon(glyphIcon(materialIcon(closeGlyph), colors::icon));
+    close->setIcon(glyphIcon(materialIcon(glyphs::close), colors::icon));
     close->setIconSize(QSize(closeGlyphSize, closeGlyphSize));
     setToolTipAndName(close, QStringLiteral("Close (deselect)"));
     connect(close, &QToolButton::clicked, this, [this] { onClose_(); });
@@ -168,7 +167,7 @@ QWidget *KeyEditorPanel::makeButtonRow()
     auto *row = new QHBoxLayout(buttons);
     row->setContentsMargins(buttonRowMargins);
     QPushButton *remove = makeButton(ButtonKind::text, QStringLiteral("Delete"), std::nullopt, buttons);
-    remove->setIcon(glyphIcon(materialIcon(deleteGlyph), colors::danger));
+    remove->setIcon(glyphIcon(materialIcon(glyphs::deleteOutline), colors::danger));
     remove->setIconSize(QSize(deleteGlyphSize, deleteGlyphSize));
     setDestructive(remove);
     QPushButton *apply = makeButton(ButtonKind::filled, QStringLiteral("Apply"), std::nullopt, buttons);

@@ -2,6 +2,7 @@
 
 #include "studio/ui/editor/inspector/key_name_combo_box.h"
 #include "studio/ui/editor/inspector/modifier_chips.h"
+#include "studio/ui/look/glyphs.h"
 #include "studio/ui/look/theme.h"
 #include "studio/ui/look/ui_icon.h"
 #include "studio/ui/models/number_text.h"
@@ -24,8 +25,6 @@ namespace {
 constexpr int cardMargin = 4;  // around each card
 constexpr int cardPadding = 8; // inside each card
 constexpr int cardSpacing = 4; // between the parts of a card
-constexpr std::int64_t removeGlyph = 0xE518;
-constexpr std::int64_t addGlyph = 0xE047;
 constexpr int glyphSize = 18;
 
 } // namespace
@@ -36,7 +35,7 @@ MacroStepsEditor::MacroStepsEditor(std::vector<MacroStepDraft> *steps, std::func
     , drafts(steps)
     , onStepsChanged(std::move(changed))
     , cardColumn(new QVBoxLayout())
-    , addButton(makeButton(ButtonKind::text, QStringLiteral("Add step"), addGlyph, this))
+    , addButton(makeButton(ButtonKind::text, QStringLiteral("Add step"), glyphs::add, this))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -66,7 +65,7 @@ MacroStepsEditor::Card MacroStepsEditor::makeCard(const MacroStepDraft &step)
     title->setFont(studioFont(TextRole::labelLarge));
     auto *remove = new QToolButton(frame);
     remove->setAccessibleName(QStringLiteral("Remove step"));
-    remove->setIcon(glyphIcon(materialIcon(removeGlyph), darkScheme.onSurfaceVariant));
+    remove->setIcon(glyphIcon(materialIcon(glyphs::removeCircleOutline), darkScheme.onSurfaceVariant));
     remove->setIconSize(QSize(glyphSize, glyphSize));
     heading->addWidget(title);
     heading->addStretch();
