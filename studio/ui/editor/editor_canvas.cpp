@@ -1,7 +1,9 @@
 #include "studio/ui/editor/editor_canvas.h"
 
 #include "studio/ui/cells/cell_visual.h"
+#include "studio/ui/editor/editor_metrics.h"
 #include "studio/ui/look/studio_colors.h"
+#include "studio/ui/look/theme.h"
 #include "studio/ui/models/editor_drag_data.h"
 
 #include <QApplication>
@@ -20,6 +22,8 @@
 #include <algorithm>
 
 namespace vorlane {
+
+using namespace editormetrics;
 
 namespace {
 
@@ -65,9 +69,9 @@ void EditorCanvas::rebuild()
 
 QRectF EditorCanvas::gridRect(QSizeF areaSize)
 {
-    const qreal boxWidth = std::min(areaSize.width(), maxBoxWidth);
-    return QRectF((areaSize.width() - boxWidth) / 2 + padding, padding, std::max<qreal>(0, boxWidth - 2 * padding),
-                  std::max<qreal>(0, areaSize.height() - 2 * padding));
+    const qreal boxWidth = std::min(areaSize.width(), canvasMaxBoxWidth);
+    return QRectF((areaSize.width() - boxWidth) / 2 + canvasPadding, canvasPadding,
+                  std::max<qreal>(0, boxWidth - 2 * canvasPadding), std::max<qreal>(0, areaSize.height() - 2 * canvasPadding));
 }
 
 QRectF EditorCanvas::gridRect() const
@@ -176,7 +180,7 @@ void EditorCanvas::paintEvent(QPaintEvent *)
         const CellState shown{.selected = key == selected, .editing = true};
         painter.drawPixmap(cell.topLeft(), cellPixmap(smartKey, cell.size(), shown));
         if (key == pressed || key == hovered) {
-            const double overlay = key == pressed ? pressedOverlayOpacity : hoverOverlayOpacity;
+            const double overlay = key == pressed ? pressedStateOpacity : hoverStateOpacity;
             painter.fillPath(roundedBox(cell), argbColor(withOpacity(colors::white, overlay)));
         }
     }
@@ -188,9 +192,9 @@ void EditorCanvas::paintEvent(QPaintEvent *)
         const int colSpan = shownSpan(hover->span.colSpan, state_.cols() - hover->col);
         const int rowSpan = shownSpan(hover->span.rowSpan, state_.rows() - hover->row);
         const QRectF highlight = geometry.insetArea(hover->col, hover->row, colSpan, rowSpan);
-        const qreal half = highlightBorderWidth / 2;
-        painter.fillPath(roundedBox(highlight), argbColor(withOpacity(colors::accent, highlightFillOpacity)));
-        painter.setPen(QPen(argbColor(colors::accent), highlightBorderWidth));
+        const qreal half = dropHighlightBorderWidth / 2;
+        painter.fillPath(roundedBox(highlight), argbColor(withOpacity(colors::accent, dropHighlightFillOpacity)));
+        painter.setPen(QPen(argbColor(colors::accent), dropHighlightBorderWidth));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(highlight.adjusted(half, half, -half, -half), GridGeometry::slotCornerRadius - half,
                                 GridGeometry::slotCornerRadius - half);

@@ -31,14 +31,6 @@ class EditorCanvas : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr qreal maxBoxWidth = 720; // the grid's box, its padding included
-    static constexpr qreal padding = 24;      // around the grid on every side
-    static constexpr double draggedSourceOpacity = 0.25;
-    static constexpr double dragFeedbackOpacity = 0.85;
-    static constexpr double highlightFillOpacity = 0.12;
-    static constexpr qreal highlightBorderWidth = 1;
-    static constexpr double hoverOverlayOpacity = 0.08;
-    static constexpr double pressedOverlayOpacity = 0.12;
     // Drawn cells are kept for reuse; past this many the store starts again.
     static constexpr int maxCachedCells = 256;
 
@@ -47,7 +39,7 @@ public:
     // Draws the state again.
     void rebuild();
 
-    // Where the grid lies in a canvas area of the given size: at most maxBoxWidth less the padding wide, the
+    // Where the grid lies in a canvas area of the given size: at most the box's width less its padding wide (editor_metrics.h), the
     // area's height less the padding high, centred across.
     static QRectF gridRect(QSizeF areaSize);
     QRectF gridRect() const;

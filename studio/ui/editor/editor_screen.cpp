@@ -5,6 +5,7 @@
 #include "studio/state/provider_scope.h"
 #include "studio/state/studio_providers.h"
 #include "studio/ui/editor/editor_canvas.h"
+#include "studio/ui/editor/editor_metrics.h"
 #include "studio/ui/editor/inspector/key_editor_panel.h"
 #include "studio/ui/editor/widget_palette.h"
 #include "studio/ui/look/glyphs.h"
@@ -39,19 +40,9 @@
 
 namespace vorlane {
 
-namespace {
+using namespace editormetrics;
 
-constexpr int backGlyphSize = 24;
-constexpr int nameGlyphBox = 16; // the field's icon slot; the glyph sits in it at its own size
-constexpr int sidePanelBorderWidth = 1;
-constexpr double sidePanelBorderOpacity = 0.08;
-constexpr int gridSectionPadding = 16;
-constexpr int gridSectionBottomPadding = 14;
-constexpr int sliderLabelWidth = 40;
-constexpr qreal sliderLabelFontSize = 12;
-constexpr double sliderLabelOpacity = 0.6;
-constexpr int replaceTextMinWidth = 280;
-constexpr int replaceTextMaxWidth = 400;
+namespace {
 
 const char *const customPrefix = "custom_";
 
@@ -72,8 +63,8 @@ QIcon nameFieldGlyph(qreal devicePixelRatio)
     pixmap.setDevicePixelRatio(devicePixelRatio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    paintIcon(painter, QRectF(0, 0, nameGlyphBox, nameGlyphBox), materialIcon(glyphs::editOutlined), EditorScreen::nameGlyphSize,
-              argbColor(withOpacity(colors::white, EditorScreen::nameGlyphOpacity)));
+    paintIcon(painter, QRectF(0, 0, nameGlyphBox, nameGlyphBox), materialIcon(glyphs::editOutlined), nameGlyphSize,
+              argbColor(withOpacity(colors::white, nameGlyphOpacity)));
     return QIcon(pixmap);
 }
 
@@ -116,7 +107,7 @@ QWidget *EditorScreen::makeAppBar()
     QWidget *bar = filledBox(this, darkScheme.surface);
     bar->setFixedHeight(appBarHeight);
     auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(4, 0, 0, 0);
+    row->setContentsMargins(appBarStartInset, 0, 0, 0);
     row->setSpacing(0);
 
     auto *back = new QToolButton(bar);
@@ -124,14 +115,14 @@ QWidget *EditorScreen::makeAppBar()
     setToolTipAndName(back, QStringLiteral("Back"));
     back->setIcon(glyphIcon(materialIcon(glyphs::arrowBack), darkScheme.onSurface));
     back->setIconSize(QSize(backGlyphSize, backGlyphSize));
-    back->setFixedSize(48, 48);
+    back->setFixedSize(backButtonSize, backButtonSize);
     back->setCursor(Qt::PointingHandCursor);
     connect(back, &QToolButton::clicked, this, [this] {
         if (PageNavigator *navigator = PageNavigator::of(this))
             navigator->pop(this);
     });
     row->addWidget(back);
-    row->addSpacing(16);
+    row->addSpacing(appBarGap);
 
     name_ = new QLineEdit(bar);
     name_->setObjectName(QStringLiteral("layerName"));
@@ -144,7 +135,7 @@ QWidget *EditorScreen::makeAppBar()
     // At most 20 characters can be typed. A longer name the layer came with stays whole: it may shrink but not grow.
     new CharacterLimitValidator(name_, maxNameLength);
     row->addWidget(name_, 1);
-    row->addSpacing(16);
+    row->addSpacing(appBarGap);
 
     pushButton_ = makeButton(ButtonKind::text, pushButtonText(false), glyphs::cloudUploadOutlined, bar);
     pushButton_->setObjectName(QStringLiteral("pushToPhone"));

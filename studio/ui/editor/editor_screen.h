@@ -28,11 +28,6 @@ class EditorScreen : public QWidget {
 
 public:
     static constexpr int maxNameLength = 20; // in characters as the user sees them
-    static constexpr int appBarHeight = 56;
-    static constexpr int sidePanelWidth = 300;
-    static constexpr int nameGlyphSize = 14;
-    static constexpr double nameGlyphOpacity = 0.45;
-    static constexpr int appBarEndGap = 12;
 
     // initialLayer: the layer as fetched from the phone, or none for a new layer.
     explicit EditorScreen(std::optional<LayerDefinition> initialLayer = std::nullopt, QWidget *parent = nullptr);

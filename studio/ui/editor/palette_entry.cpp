@@ -1,5 +1,6 @@
 #include "studio/ui/editor/palette_entry.h"
 
+#include "studio/ui/editor/editor_metrics.h"
 #include "studio/ui/look/studio_colors.h"
 #include "studio/ui/look/theme.h"
 #include "studio/ui/models/editor_drag_data.h"
@@ -15,16 +16,7 @@
 
 namespace vorlane {
 
-namespace {
-
-// The chip that follows the pointer.
-constexpr qreal chipHeight = 32;
-constexpr qreal chipPadding = 8;
-constexpr qreal chipGap = 8;
-constexpr qreal chipCornerRadius = 8;
-constexpr qreal chipBorderWidth = 1;
-
-} // namespace
+using namespace editormetrics;
 
 PaletteEntry::PaletteEntry(const QString &label, IconGlyph glyph, LayerWidgetType type, QWidget *parent)
     : QPushButton(label, parent)
@@ -34,7 +26,7 @@ PaletteEntry::PaletteEntry(const QString &label, IconGlyph glyph, LayerWidgetTyp
     setButtonKind(this, ButtonKind::outlined);
     setButtonShape(this, ButtonShape::listEntry);
     setIcon(glyphIcon(glyph_, plainButtonContent));
-    setIconSize(QSize(glyphSize, glyphSize));
+    setIconSize(QSize(paletteGlyphSize, paletteGlyphSize));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(this, &QPushButton::clicked, this, [this] { emit chosen(type_); });
 }
@@ -43,7 +35,7 @@ QPixmap PaletteEntry::dragChip() const
 {
     const QFont font = studioFont(TextRole::labelLarge);
     const QFontMetricsF metrics(font);
-    const QSizeF size(chipPadding + glyphSize + chipGap + metrics.horizontalAdvance(text()) + chipPadding, chipHeight);
+    const QSizeF size(dragChipPadding + paletteGlyphSize + dragChipGap + metrics.horizontalAdvance(text()) + dragChipPadding, dragChipHeight);
     const qreal ratio = devicePixelRatioF();
     QPixmap pixmap((size * ratio).toSize());
     pixmap.setDevicePixelRatio(ratio);
@@ -52,16 +44,16 @@ QPixmap PaletteEntry::dragChip() const
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const qreal half = chipBorderWidth / 2;
+    const qreal half = dragChipBorderWidth / 2;
     QPainterPath chip;
-    chip.addRoundedRect(QRectF(QPointF(), size).adjusted(half, half, -half, -half), chipCornerRadius, chipCornerRadius);
+    chip.addRoundedRect(QRectF(QPointF(), size).adjusted(half, half, -half, -half), dragChipCornerRadius, dragChipCornerRadius);
     painter.fillPath(chip, argbColor(darkScheme.surfaceContainerHigh));
-    painter.strokePath(chip, QPen(argbColor(darkScheme.outline), chipBorderWidth));
-    const QRectF glyphBox(chipPadding, (chipHeight - glyphSize) / 2, glyphSize, glyphSize);
-    paintIcon(painter, glyphBox, glyph_, glyphSize, argbColor(plainButtonContent), layoutDirection());
+    painter.strokePath(chip, QPen(argbColor(darkScheme.outline), dragChipBorderWidth));
+    const QRectF glyphBox(dragChipPadding, (dragChipHeight - paletteGlyphSize) / 2, paletteGlyphSize, paletteGlyphSize);
+    paintIcon(painter, glyphBox, glyph_, paletteGlyphSize, argbColor(plainButtonContent), layoutDirection());
     painter.setFont(font);
     painter.setPen(argbColor(darkScheme.onSurface));
-    painter.drawText(QRectF(glyphBox.right() + chipGap, 0, metrics.horizontalAdvance(text()) + 1, chipHeight),
+    painter.drawText(QRectF(glyphBox.right() + dragChipGap, 0, metrics.horizontalAdvance(text()) + 1, dragChipHeight),
                      Qt::AlignLeft | Qt::AlignVCenter, text());
     return pixmap;
 }
@@ -95,7 +87,7 @@ void PaletteEntry::startDrag(QPointF grabOffset)
     drag->setPixmap(dragChip());
     drag->setHotSpot(grabOffset.toPoint());
     auto *faded = new QGraphicsOpacityEffect(this);
-    faded->setOpacity(draggedOpacity);
+    faded->setOpacity(paletteDraggedEntryOpacity);
     setGraphicsEffect(faded);
 
     const QPointer<PaletteEntry> alive(this);

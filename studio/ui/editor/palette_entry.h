@@ -18,9 +18,6 @@ class PaletteEntry : public QPushButton {
     Q_OBJECT
 
 public:
-    static constexpr int glyphSize = 16;
-    static constexpr double draggedOpacity = 0.4;
-
     PaletteEntry(const QString &label, IconGlyph glyph, LayerWidgetType type, QWidget *parent = nullptr);
 
     LayerWidgetType type() const { return type_; }

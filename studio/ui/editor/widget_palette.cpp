@@ -1,5 +1,6 @@
 #include "studio/ui/editor/widget_palette.h"
 
+#include "studio/ui/editor/editor_metrics.h"
 #include "studio/ui/editor/palette_entry.h"
 #include "studio/ui/look/studio_colors.h"
 #include "studio/ui/look/theme.h"
@@ -10,6 +11,8 @@
 #include <QVBoxLayout>
 
 namespace vorlane {
+
+using namespace editormetrics;
 
 WidgetPalette::WidgetPalette(QWidget *parent)
     : QScrollArea(parent)
@@ -22,7 +25,7 @@ WidgetPalette::WidgetPalette(QWidget *parent)
 
     auto *content = new QWidget();
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(padding, padding, padding, padding);
+    column->setContentsMargins(palettePadding, palettePadding, palettePadding, palettePadding);
     column->setSpacing(0);
     column->addWidget(new SectionHeader(QStringLiteral("Add widget"), content));
     for (const LayerWidgetType type : widgetTypesInOrder) {
@@ -32,12 +35,12 @@ WidgetPalette::WidgetPalette(QWidget *parent)
         connect(entry, &PaletteEntry::chosen, this, &WidgetPalette::widgetChosen);
         entries_.push_back(entry);
         column->addWidget(entry);
-        column->addSpacing(entrySpacing);
+        column->addSpacing(paletteEntrySpacing);
     }
-    column->addSpacing(tipGap);
+    column->addSpacing(paletteTipGap);
     auto *tip = new TextLabel(
         QStringLiteral("Tip: drag widgets onto the canvas, drag cells to reorder, tap a cell to edit it here."),
-        studioFont(tipFontSize), withOpacity(colors::white, tipOpacity), content);
+        studioFont(paletteTipFontSize), withOpacity(colors::white, paletteTipOpacity), content);
     tip->setWordWrap(true);
     column->addWidget(tip);
     column->addStretch(1);

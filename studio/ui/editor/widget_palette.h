@@ -16,12 +16,6 @@ class WidgetPalette : public QScrollArea {
     Q_OBJECT
 
 public:
-    static constexpr int padding = 16;
-    static constexpr int entrySpacing = 8;
-    static constexpr int tipGap = 16;
-    static constexpr qreal tipFontSize = 12;
-    static constexpr double tipOpacity = 0.45;
-
     explicit WidgetPalette(QWidget *parent = nullptr);
 
     const std::vector<PaletteEntry *> &entries() const { return entries_; }

@@ -1,5 +1,6 @@
 #include "studio/ui/editor/inspector/icon_choice_button.h"
 
+#include "studio/ui/editor/inspector/inspector_metrics.h"
 #include "studio/ui/look/glyphs.h"
 #include "studio/ui/look/studio_colors.h"
 #include "studio/ui/look/theme.h"
@@ -10,19 +11,12 @@
 
 namespace vorlane {
 
-namespace {
-
-constexpr qreal radius = 8;
-constexpr double frameOpacity = 0.2;
-constexpr qreal glyphSize = 20;
-constexpr double placeholderOpacity = 0.5;
-
-} // namespace
+using namespace inspectormetrics;
 
 IconChoiceButton::IconChoiceButton(QWidget *parent)
     : QAbstractButton(parent)
 {
-    setFixedSize(boxSize, boxSize);
+    setFixedSize(iconBoxSize, iconBoxSize);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -37,7 +31,7 @@ void IconChoiceButton::setCodePoint(std::optional<std::int64_t> value)
 
 QSize IconChoiceButton::sizeHint() const
 {
-    return QSize(boxSize, boxSize);
+    return QSize(iconBoxSize, iconBoxSize);
 }
 
 void IconChoiceButton::paintEvent(QPaintEvent *)
@@ -46,17 +40,17 @@ void IconChoiceButton::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
-    shape.addRoundedRect(box, radius, radius);
+    shape.addRoundedRect(box, iconBoxRadius, iconBoxRadius);
     if (isDown() || hovered || hasFocus())
         painter.fillPath(shape,
                          argbColor(withOpacity(colors::white, isDown() ? pressedStateOpacity : hoverStateOpacity)));
-    painter.setPen(QPen(argbColor(withOpacity(colors::white, frameOpacity)), 1));
+    painter.setPen(QPen(argbColor(withOpacity(colors::white, iconBoxFrameOpacity)), 1));
     painter.drawPath(shape);
     if (shown)
-        paintIcon(painter, rect(), materialIcon(*shown), glyphSize, argbColor(colors::white));
+        paintIcon(painter, rect(), materialIcon(*shown), iconBoxGlyphSize, argbColor(colors::white));
     else
-        paintIcon(painter, rect(), materialIcon(glyphs::addPhotoAlternateOutlined), glyphSize,
-                  argbColor(withOpacity(colors::white, placeholderOpacity)));
+        paintIcon(painter, rect(), materialIcon(glyphs::addPhotoAlternateOutlined), iconBoxGlyphSize,
+                  argbColor(withOpacity(colors::white, iconBoxPlaceholderOpacity)));
 }
 
 void IconChoiceButton::enterEvent(QEnterEvent *event)

@@ -13,8 +13,6 @@ class IconChoiceButton : public QAbstractButton {
     Q_OBJECT
 
 public:
-    static constexpr int boxSize = 40;
-
     explicit IconChoiceButton(QWidget *parent = nullptr);
 
     void setCodePoint(std::optional<std::int64_t> codePoint);

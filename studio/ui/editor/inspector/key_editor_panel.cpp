@@ -1,6 +1,7 @@
 #include "studio/ui/editor/inspector/key_editor_panel.h"
 
 #include "studio/ui/editor/inspector/icon_choice_button.h"
+#include "studio/ui/editor/inspector/inspector_metrics.h"
 #include "studio/ui/editor/inspector/key_name_combo_box.h"
 #include "studio/ui/editor/inspector/macro_steps_editor.h"
 #include "studio/ui/editor/inspector/modifier_chips.h"
@@ -28,23 +29,9 @@
 
 namespace vorlane {
 
+using namespace inspectormetrics;
+
 namespace {
-
-// Header: "WIDGET" and the close button.
-constexpr QMargins headerMargins(16, 14, 8, 6);
-constexpr int closeGlyphSize = 18;
-
-// The scrolling form and its gaps.
-constexpr int formInset = 16;
-constexpr int iconGap = 12;
-constexpr int groupGap = 16;
-constexpr int fieldGap = 12;
-constexpr int keyFieldGap = 8;
-constexpr int textLines = 2;
-
-// The button row.
-constexpr QMargins buttonRowMargins(16, 12, 16, 12);
-constexpr int deleteGlyphSize = 18;
 
 struct KindChoice {
     const char *value;

@@ -1,25 +1,22 @@
 #include "studio/ui/editor/inspector/key_name_combo_box.h"
 
 #include "domain/layers/key_catalogue.h"
+#include "studio/ui/editor/inspector/inspector_metrics.h"
 
 #include <QAbstractItemView>
 
 namespace vorlane {
 
-namespace {
-
-constexpr int visibleItems = 12;
-
-} // namespace
+using namespace inspectormetrics;
 
 KeyNameComboBox::KeyNameComboBox(QWidget *parent)
     : FormDropDown(parent)
 {
-    // The theme's style sheet opens the list of this class below the field, visibleItems high, instead of the
+    // The theme's style sheet opens the list of this class below the field, keyListRows high, instead of the
     // style's list over the field that shows every name at once. The sheet knows the class once the box is
     // polished as one, and the list takes its form when it is made (by the first call that needs it): polish first.
     ensurePolished();
-    setMaxVisibleItems(visibleItems);
+    setMaxVisibleItems(keyListRows);
     // As narrow as its column allows: the longest names would otherwise widen the inspector.
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     for (const KeyCatalogueEntry &entry : allKeys())

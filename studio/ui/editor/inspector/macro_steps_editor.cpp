@@ -1,5 +1,6 @@
 #include "studio/ui/editor/inspector/macro_steps_editor.h"
 
+#include "studio/ui/editor/inspector/inspector_metrics.h"
 #include "studio/ui/editor/inspector/key_name_combo_box.h"
 #include "studio/ui/editor/inspector/modifier_chips.h"
 #include "studio/ui/look/glyphs.h"
@@ -20,14 +21,7 @@
 
 namespace vorlane {
 
-namespace {
-
-constexpr int cardMargin = 4;  // around each card
-constexpr int cardPadding = 8; // inside each card
-constexpr int cardSpacing = 4; // between the parts of a card
-constexpr int glyphSize = 18;
-
-} // namespace
+using namespace inspectormetrics;
 
 MacroStepsEditor::MacroStepsEditor(std::vector<MacroStepDraft> *steps, std::function<void()> changed,
                                    QWidget *parent)
@@ -40,8 +34,8 @@ MacroStepsEditor::MacroStepsEditor(std::vector<MacroStepDraft> *steps, std::func
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    cardColumn->setContentsMargins(cardMargin, cardMargin, cardMargin, cardMargin);
-    cardColumn->setSpacing(2 * cardMargin);
+    cardColumn->setContentsMargins(stepCardMargin, stepCardMargin, stepCardMargin, stepCardMargin);
+    cardColumn->setSpacing(2 * stepCardMargin);
     column->addLayout(cardColumn);
 
     column->addWidget(addButton, 0, Qt::AlignHCenter);
@@ -57,8 +51,8 @@ MacroStepsEditor::Card MacroStepsEditor::makeCard(const MacroStepDraft &step)
     auto *frame = new QFrame(this);
     setCardKind(frame, CardKind::surface);
     auto *column = new QVBoxLayout(frame);
-    column->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
-    column->setSpacing(cardSpacing);
+    column->setContentsMargins(stepCardPadding, stepCardPadding, stepCardPadding, stepCardPadding);
+    column->setSpacing(stepCardSpacing);
 
     auto *heading = new QHBoxLayout();
     auto *title = new QLabel(frame);
@@ -66,7 +60,7 @@ MacroStepsEditor::Card MacroStepsEditor::makeCard(const MacroStepDraft &step)
     auto *remove = new QToolButton(frame);
     remove->setAccessibleName(QStringLiteral("Remove step"));
     remove->setIcon(glyphIcon(materialIcon(glyphs::removeCircleOutline), darkScheme.onSurfaceVariant));
-    remove->setIconSize(QSize(glyphSize, glyphSize));
+    remove->setIconSize(QSize(stepGlyphSize, stepGlyphSize));
     heading->addWidget(title);
     heading->addStretch();
     heading->addWidget(remove);

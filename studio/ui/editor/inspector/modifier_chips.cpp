@@ -1,20 +1,16 @@
 #include "studio/ui/editor/inspector/modifier_chips.h"
 
+#include "studio/ui/editor/inspector/inspector_metrics.h"
 #include "studio/ui/widgets/filter_chip.h"
 #include "studio/ui/widgets/wrap_layout.h"
 
 namespace vorlane {
 
-namespace {
-
-constexpr int chipSpacing = 6;
-constexpr int lineSpacing = 0;
-
-} // namespace
+using namespace inspectormetrics;
 
 ModifierChips::ModifierChips(QWidget *parent)
     : QWidget(parent)
-    , row(new WrapLayout(this, chipSpacing, lineSpacing))
+    , row(new WrapLayout(this, modifierChipSpacing, modifierLineSpacing))
 {
     for (std::size_t i = 0; i < modifiers.size(); ++i) {
         const Modifier modifier = modifiers[i];
