@@ -71,7 +71,8 @@ QRectF EditorCanvas::gridRect(QSizeF areaSize)
 {
     const qreal boxWidth = std::min(areaSize.width(), canvasMaxBoxWidth);
     return QRectF((areaSize.width() - boxWidth) / 2 + canvasPadding, canvasPadding,
-                  std::max<qreal>(0, boxWidth - 2 * canvasPadding), std::max<qreal>(0, areaSize.height() - 2 * canvasPadding));
+                  std::max<qreal>(0, boxWidth - 2 * canvasPadding),
+                  std::max<qreal>(0, areaSize.height() - 2 * canvasPadding));
 }
 
 QRectF EditorCanvas::gridRect() const

@@ -39,8 +39,8 @@ public:
     // Draws the state again.
     void rebuild();
 
-    // Where the grid lies in a canvas area of the given size: at most the box's width less its padding wide (editor_metrics.h), the
-    // area's height less the padding high, centred across.
+    // Where the grid lies in a canvas area of the given size: at most the grid box's width less the padding wide,
+    // the area's height less the padding high, centred across (editor_metrics.h has both).
     static QRectF gridRect(QSizeF areaSize);
     QRectF gridRect() const;
     GridGeometry grid() const;

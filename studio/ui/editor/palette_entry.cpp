@@ -35,7 +35,9 @@ QPixmap PaletteEntry::dragChip() const
 {
     const QFont font = studioFont(TextRole::labelLarge);
     const QFontMetricsF metrics(font);
-    const QSizeF size(dragChipPadding + paletteGlyphSize + dragChipGap + metrics.horizontalAdvance(text()) + dragChipPadding, dragChipHeight);
+    const QSizeF size(
+        dragChipPadding + paletteGlyphSize + dragChipGap + metrics.horizontalAdvance(text()) + dragChipPadding,
+        dragChipHeight);
     const qreal ratio = devicePixelRatioF();
     QPixmap pixmap((size * ratio).toSize());
     pixmap.setDevicePixelRatio(ratio);
@@ -46,7 +48,8 @@ QPixmap PaletteEntry::dragChip() const
     painter.setRenderHint(QPainter::TextAntialiasing);
     const qreal half = dragChipBorderWidth / 2;
     QPainterPath chip;
-    chip.addRoundedRect(QRectF(QPointF(), size).adjusted(half, half, -half, -half), dragChipCornerRadius, dragChipCornerRadius);
+    chip.addRoundedRect(QRectF(QPointF(), size).adjusted(half, half, -half, -half), dragChipCornerRadius,
+                        dragChipCornerRadius);
     painter.fillPath(chip, argbColor(darkScheme.surfaceContainerHigh));
     painter.strokePath(chip, QPen(argbColor(darkScheme.outline), dragChipBorderWidth));
     const QRectF glyphBox(dragChipPadding, (dragChipHeight - paletteGlyphSize) / 2, paletteGlyphSize, paletteGlyphSize);

@@ -50,8 +50,6 @@ constexpr double errorTextOpacity = 0.6;
 constexpr int retryGap = 16;
 constexpr int retryGlyphSize = 18;
 
-// Glyphs.
-
 // The layer's name: the theme's large title at weight 600.
 QFont nameFont()
 {
@@ -115,18 +113,18 @@ LayerPreviewPane::LayerPreviewPane(LayerSummary layer, int reloadToken, std::fun
             onEdit_();
     });
     buttons->addWidget(editButton_);
-    addActionButton(buttons, glyphs::contentCopyOutlined, false, QStringLiteral("Duplicate"), QStringLiteral("Duplicate as custom"),
-                    false, &LayerPreviewPane::duplicate);
-    addActionButton(buttons, glyphs::playCircleOutline, false, QStringLiteral("Set active"), QStringLiteral("Set active on phone"),
-                    false, &LayerPreviewPane::setActive);
-    showButton_ = addActionButton(buttons, glyphs::visibilityOffOutlined, false, QStringLiteral("Show"), QStringLiteral("Show on phone"),
-                                  false, &LayerPreviewPane::showOnPhone);
-    hideButton_ = addActionButton(buttons, glyphs::visibilityOutlined, false, QStringLiteral("Hide"), QStringLiteral("Hide on phone"),
-                                  false, &LayerPreviewPane::hideOnPhone);
+    addActionButton(buttons, glyphs::contentCopyOutlined, false, QStringLiteral("Duplicate"),
+                    QStringLiteral("Duplicate as custom"), false, &LayerPreviewPane::duplicate);
+    addActionButton(buttons, glyphs::playCircleOutline, false, QStringLiteral("Set active"),
+                    QStringLiteral("Set active on phone"), false, &LayerPreviewPane::setActive);
+    showButton_ = addActionButton(buttons, glyphs::visibilityOffOutlined, false, QStringLiteral("Show"),
+                                  QStringLiteral("Show on phone"), false, &LayerPreviewPane::showOnPhone);
+    hideButton_ = addActionButton(buttons, glyphs::visibilityOutlined, false, QStringLiteral("Hide"),
+                                  QStringLiteral("Hide on phone"), false, &LayerPreviewPane::hideOnPhone);
     revertButton_ = addActionButton(buttons, glyphs::undo, true, QStringLiteral("Revert"),
                                     QStringLiteral("Revert to default"), true, &LayerPreviewPane::confirmDelete);
-    deleteButton_ = addActionButton(buttons, glyphs::deleteOutline, false, QStringLiteral("Delete"), QStringLiteral("Delete"),
-                                    true, &LayerPreviewPane::confirmDelete);
+    deleteButton_ = addActionButton(buttons, glyphs::deleteOutline, false, QStringLiteral("Delete"),
+                                    QStringLiteral("Delete"), true, &LayerPreviewPane::confirmDelete);
     header->addLayout(buttons);
     header->setAlignment(buttons, Qt::AlignVCenter);
 
@@ -134,7 +132,8 @@ LayerPreviewPane::LayerPreviewPane(LayerSummary layer, int reloadToken, std::fun
     auto *waitingLayout = new QVBoxLayout(waiting_);
     waitingLayout->addWidget(new CircularProgressIndicator(waiting_), 0, Qt::AlignCenter);
 
-    auto *glyph = new GlyphLabel(glyphs::errorOutline, errorGlyphSize, withOpacity(colors::white, errorGlyphOpacity), failure_);
+    auto *glyph =
+        new GlyphLabel(glyphs::errorOutline, errorGlyphSize, withOpacity(colors::white, errorGlyphOpacity), failure_);
     errorText_->setObjectName(QStringLiteral("errorText"));
     errorText_->setTextFormat(Qt::PlainText);
     errorText_->setWordWrap(true);

@@ -21,7 +21,7 @@ namespace {
 
 constexpr double disabledContainerOpacity = 0.12;
 
-// Sizes of the shapes and fields below that the sheet gives beside its kinds' own.
+// Sizes that the sheet fills in: the buttons' and those of the shapes and fields it gives beside them.
 constexpr int buttonHeight = 40;       // filled, outlined and text buttons alike
 constexpr int outlineWidth = 1;        // the outlined button's border
 constexpr int listEntryHeight = 36;    // its border included, with round ends
@@ -65,8 +65,8 @@ QPushButton[buttonKind="filled"] {
     color: {{onPrimary}};
     background-color: {{primary}};
     border: none;
-    border-radius: 20px;
-    min-height: 40px;
+    border-radius: {{buttonRadius}};
+    min-height: {{buttonHeight}};
     padding: 0px 24px;
     font-weight: 500;
 }
@@ -81,8 +81,8 @@ QPushButton[buttonKind="outlined"] {
     color: {{primary}};
     background-color: transparent;
     border: 1px solid {{outline}};
-    border-radius: 20px;
-    min-height: 38px;
+    border-radius: {{buttonRadius}};
+    min-height: {{outlinedInnerHeight}};
     padding: 0px 23px;
     font-weight: 500;
 }
@@ -97,8 +97,8 @@ QPushButton[buttonKind="text"] {
     color: {{primary}};
     background-color: transparent;
     border: none;
-    border-radius: 20px;
-    min-height: 40px;
+    border-radius: {{buttonRadius}};
+    min-height: {{buttonHeight}};
     padding: 0px 12px;
     font-weight: 500;
 }
@@ -117,7 +117,7 @@ QPushButton[buttonShape="listEntry"] {
 }
 QPushButton[buttonShape="round"] {
     padding: 0px;
-    min-width: {{roundButtonInnerWidth}};
+    min-width: {{outlinedInnerHeight}};
 }
 QPushButton[buttonShape="tall"] {
     min-height: 0px;
@@ -256,7 +256,9 @@ std::vector<std::pair<QString, QString>> sheetValues()
         {QStringLiteral("listEntryInnerHeight"), px(listEntryHeight - 2 * outlineWidth)},
         {QStringLiteral("listEntryInnerPadding"), px(listEntryPadding - outlineWidth)},
         {QStringLiteral("listEntryRadius"), px(listEntryHeight / 2)},
-        {QStringLiteral("roundButtonInnerWidth"), px(buttonHeight - 2 * outlineWidth)},
+        {QStringLiteral("buttonHeight"), px(buttonHeight)},
+        {QStringLiteral("buttonRadius"), px(buttonHeight / 2)},
+        {QStringLiteral("outlinedInnerHeight"), px(buttonHeight - 2 * outlineWidth)},
         {QStringLiteral("tallButtonPadding"), px(tallButtonPadding)},
         {QStringLiteral("titleFieldFontSize"), px(titleFieldFontSize)},
         {QStringLiteral("tallSliderHeight"), px(tallSliderHeight)},
@@ -289,6 +291,30 @@ std::vector<std::pair<QString, QString>> sheetValues()
     for (const auto &[name, color] : colors)
         values.emplace_back(name, css(color));
     return values;
+}
+
+// Has the widget take the application's font again, then its children, which take theirs from it.
+void passOnApplicationFont(QWidget *widget)
+{
+    QEvent fontChange(QEvent::ApplicationFontChange);
+    QCoreApplication::sendEvent(widget, &fontChange);
+    for (QObject *child : widget->children()) {
+        if (auto *childWidget = qobject_cast<QWidget *>(child); childWidget && !childWidget->isWindow())
+            passOnApplicationFont(childWidget);
+    }
+}
+
+// Sets a property that a selector of the style sheet matches. The sheet matches selectors as a widget is polished,
+// so one already polished is polished again.
+void setSheetProperty(QWidget *widget, const char *name, const QVariant &value)
+{
+    if (widget->property(name) == value)
+        return;
+    widget->setProperty(name, value);
+    if (widget->testAttribute(Qt::WA_WState_Polished)) {
+        widget->style()->unpolish(widget);
+        widget->style()->polish(widget);
+    }
 }
 
 } // namespace
@@ -365,21 +391,6 @@ QFont studioFont(TextRole role)
     return studioFont(14);
 }
 
-namespace {
-
-// Has the widget take the application's font again, then its children, which take theirs from it.
-void passOnApplicationFont(QWidget *widget)
-{
-    QEvent fontChange(QEvent::ApplicationFontChange);
-    QCoreApplication::sendEvent(widget, &fontChange);
-    for (QObject *child : widget->children()) {
-        if (auto *childWidget = qobject_cast<QWidget *>(child); childWidget && !childWidget->isWindow())
-            passOnApplicationFont(childWidget);
-    }
-}
-
-} // namespace
-
 void applyStudioTheme(QApplication &app)
 {
     iconFontFamily(); // registers the icon font before anything draws a glyph
@@ -392,23 +403,6 @@ void applyStudioTheme(QApplication &app)
     for (QWidget *window : QApplication::topLevelWidgets())
         passOnApplicationFont(window);
 }
-
-namespace {
-
-// Sets a property that a selector of the style sheet matches. The sheet matches selectors as a widget is polished,
-// so one already polished is polished again.
-void setSheetProperty(QWidget *widget, const char *name, const QVariant &value)
-{
-    if (widget->property(name) == value)
-        return;
-    widget->setProperty(name, value);
-    if (widget->testAttribute(Qt::WA_WState_Polished)) {
-        widget->style()->unpolish(widget);
-        widget->style()->polish(widget);
-    }
-}
-
-} // namespace
 
 void setButtonKind(QAbstractButton *button, ButtonKind kind)
 {

@@ -28,7 +28,8 @@ constexpr WidgetTypeDescription widgetTypeDescription(LayerWidgetType type)
     case LayerWidgetType::slider:
         return {"Slider", glyphs::linearScale, false, "Slider"};
     case LayerWidgetType::jogDial:
-        return {"Jog dial", glyphs::radioButtonChecked, false, "Jog"}; // the new key is captioned shorter than its entry
+        // The new key is captioned shorter than its entry.
+        return {"Jog dial", glyphs::radioButtonChecked, false, "Jog"};
     case LayerWidgetType::dpad:
         return {"D-Pad", glyphs::gamepadOutlined, false, "D-Pad"};
     case LayerWidgetType::toggle:
