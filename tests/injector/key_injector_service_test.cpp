@@ -431,8 +431,8 @@ TEST_F(KeyReceiverTest, PingIsAnsweredAtOnceWhileALongBurstWaitsForTheHost)
         if (!callsAtReply)
             callsAtReply = calls.size();
     });
-    EXPECT_EQ(ping(), QByteArray("VORLANE_OK"));
-    ASSERT_TRUE(callsAtReply.has_value());
+    send(bytes({2}));
+    ASSERT_TRUE(runUntil([&] { return callsAtReply.has_value(); })) << "no reply to the ping";
     EXPECT_LT(*callsAtReply, std::size_t(burst / 10)) << "the ping waited for the burst";
     EXPECT_TRUE(runUntil([&] { return calls.size() == std::size_t(burst); }, 20s)) << calls.size() << " calls came";
 }

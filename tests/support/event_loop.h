@@ -17,14 +17,21 @@ namespace vorlane::test {
 
 using namespace std::chrono_literals;
 
-// Runs the event loop until the condition holds or the deadline passes; answers the condition.
+// How often a waiting test looks again at what it waits for, when nothing in its own event loop happens: the
+// condition may change with another process.
+constexpr std::chrono::milliseconds lookAgain = 5ms;
+
+// Runs the event loop until the condition holds or the deadline passes; answers the condition. The loop sleeps
+// between events, so a test that waits uses no processor time of its own.
 inline bool runUntil(const std::function<bool()> &condition, std::chrono::milliseconds deadline = 5s)
 {
     QDeadlineTimer timer(deadline);
+    QTimer wake;
+    wake.start(lookAgain);
     while (!condition()) {
         if (timer.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -32,9 +39,8 @@ inline bool runUntil(const std::function<bool()> &condition, std::chrono::millis
 // Runs the event loop for a while, for checks that something does not happen.
 inline void runFor(std::chrono::milliseconds duration)
 {
-    QDeadlineTimer timer(duration);
-    while (!timer.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    const QDeadlineTimer timer(duration);
+    runUntil([&] { return timer.hasExpired(); }, duration + lookAgain);
 }
 
 // Awaits a task on the event loop with a deadline, so that a hang fails the test instead of
