@@ -45,7 +45,6 @@ public:
 
     // Closes the socket; bytes already written still go out. Later reads see the end of the stream.
     void close();
-    bool isClosed() const { return closed_; }
 
     // The phone's address, as it was when the connection was accepted.
     const QHostAddress &peerAddress() const { return peerAddress_; }

@@ -6,23 +6,24 @@
 #include "studio/link/lan_address.h"
 #include "studio/link/link_connection.h"
 #include "studio/link/link_exception.h"
+#include "studio/link/link_listener.h"
 #include "studio/link/link_logging.h"
 #include "studio/link/link_socket_error.h"
 #include "studio/link/pairing_secret.h"
+#include "studio/link/turned_away_log.h"
 #include "studio/platform/same_host.h"
 
-#include <QDeadlineTimer>
 #include <QHostInfo>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
-#include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 
 namespace vorlane {
@@ -30,6 +31,8 @@ namespace vorlane {
 namespace {
 
 using Status = LinkConnection::Read::Status;
+using Clock = std::chrono::steady_clock;
+using Reason = TurnedAwayLog::Reason;
 
 // Lets the next request of the chain go once this one is over, however it ends.
 struct TurnRelease {
@@ -57,6 +60,15 @@ QString addressText(const QHostAddress &address)
     bool isIPv4 = false;
     const quint32 ipv4 = address.toIPv4Address(&isIPv4);
     return isIPv4 ? QHostAddress(ipv4).toString() : address.toString();
+}
+
+// Closes a connection that the studio turns away before making anything for it, with a reset rather than an
+// orderly close: neither end keeps anything of it afterwards.
+void refuse(int descriptor)
+{
+    const linger now{1, 0};
+    ::setsockopt(descriptor, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    ::close(descriptor);
 }
 
 Json command(const char *name)
@@ -100,7 +112,13 @@ LinkServer::LinkServer(const QHostAddress &listenAddress, quint16 port, LinkTimi
     , listenAddress_(listenAddress)
     , port_(port)
     , timings_(timings)
+    , helloDeadline_(new QTimer(this))
+    , penalties_(PeerPenalties::Rules{.firstPenalty = timings.firstPenalty, .longestPenalty = timings.longestPenalty})
+    , turnedAway_(new TurnedAwayLog(timings.reportInterval, this))
 {
+    helloDeadline_->setSingleShot(true);
+    helloDeadline_->setTimerType(Qt::PreciseTimer);
+    connect(helloDeadline_, &QTimer::timeout, this, &LinkServer::expireHellos);
 }
 
 // Coroutines still waiting on this server's timers, connections or replies are never resumed once it is gone:
@@ -117,13 +135,13 @@ QString LinkServer::qrPayload() const
     if (!secret_)
         throw std::logic_error("the pairing secret is not known before the link server has started");
     return QStringLiteral("vorlane://link?host=") + lanHost_.value_or(QStringLiteral("0.0.0.0"))
-        + QStringLiteral("&port=") + QString::number(server_ ? server_->serverPort() : port_)
+        + QStringLiteral("&port=") + QString::number(server_ ? server_->port() : port_)
         + QStringLiteral("&secret=") + *secret_;
 }
 
 quint16 LinkServer::serverPort() const
 {
-    return server_ ? server_->serverPort() : 0;
+    return server_ ? server_->port() : 0;
 }
 
 bool LinkServer::isTrustedSender(const QHostAddress &sender) const
@@ -145,7 +163,8 @@ QCoro::Task<> LinkServer::start()
         co_return;
     lanHost_ = findLanAddress();
     secret_ = loadOrCreatePairingSecret();
-    auto *server = new QTcpServer(this);
+    auto *server = new LinkListener(
+        timings_.acceptRetry, [this](int descriptor, const sockaddr *peer) { onAccepted(descriptor, peer); }, this);
     if (!server->listen(listenAddress_, port_)) {
         const QString problem =
             QStringLiteral("cannot listen for the phone on port %1: %2").arg(port_).arg(server->errorString());
@@ -153,8 +172,13 @@ QCoro::Task<> LinkServer::start()
         qCWarning(lcLink).noquote() << problem;
         throw LinkSocketError(problem);
     }
-    listenWith(server);
-    qCInfo(lcLink) << "listening for the phone on port" << server_->serverPort();
+    server_ = server;
+    connect(server_, &LinkListener::outOfDescriptors, this, [this](const QString &reason) {
+        turnedAway_->note(Reason::outOfDescriptors, nullptr, [&] {
+            qCWarning(lcLink).noquote() << reason << "- the link tries again in a moment";
+        });
+    });
+    qCInfo(lcLink) << "listening for the phone on port" << server_->port();
     announce(isLinked());
 }
 
@@ -162,14 +186,14 @@ QCoro::Task<> LinkServer::stop()
 {
     dropCurrentLink();
     // A hello still in progress must not link a phone to a server that has stopped.
-    for (LinkConnection *connection : std::exchange(greeting_, {}))
-        connection->close();
+    for (const Greeting &waiting : std::exchange(greeting_, {}))
+        discard(waiting.connection);
+    helloDeadline_->stop();
     if (server_) {
         server_->close();
         server_->deleteLater();
         server_ = nullptr;
     }
-    acceptFailing_ = false;
     co_return;
 }
 
@@ -286,140 +310,152 @@ QCoro::Task<Json> LinkServer::call(Json request)
     throw LinkException(QString::fromStdString(error->get<std::string>()));
 }
 
-void LinkServer::acceptConnections()
+void LinkServer::onAccepted(int descriptor, const sockaddr *peerAddress)
 {
-    while (server_ && server_->hasPendingConnections()) {
-        QTcpSocket *socket = server_->nextPendingConnection();
-        if (std::exchange(acceptFailing_, false))
-            qCInfo(lcLink) << "accepting connections again";
-        makeRoomFor(socket->peerAddress());
-        auto *connection = new LinkConnection(socket, longestHello, this);
-        greeting_.push_back(connection);
-        greet(connection);
+    const PeerAddress peer = PeerAddress::fromSocketAddress(peerAddress);
+    // A held-back address gets nothing but the close: no object, no timer, no line in the log of its own.
+    if (penalties_.refuses(peer, Clock::now())) {
+        refuse(descriptor);
+        turnedAway_->note(Reason::refusedAtOnce, &peer, [&] {
+            qCInfo(lcLink).noquote() << "refused a connection from" << peer.toString()
+                                     << "at once: its connections keep ending without a hello";
+        });
+        return;
     }
+    makeRoomFor(peer);
+    auto *socket = new QTcpSocket;
+    if (!socket->setSocketDescriptor(descriptor)) {
+        ::close(descriptor);
+        delete socket;
+        return;
+    }
+    auto *connection = new LinkConnection(socket, longestHello, this);
+    greeting_.push_back({connection, peer, Clock::now() + timings_.helloTimeout});
+    armHelloDeadline();
+    connect(connection, &LinkConnection::readable, this, [this, connection] { readHello(connection); });
+    // Bytes or the end may have come with the connection already.
+    readHello(connection);
 }
 
-void LinkServer::makeRoomFor(const QHostAddress &newcomer)
+void LinkServer::makeRoomFor(const PeerAddress &newcomer)
 {
-    const auto fromNewcomer = [&newcomer](const LinkConnection *waiting) {
-        return sameHost(waiting->peerAddress(), newcomer);
-    };
-    auto oldest = std::find_if(greeting_.begin(), greeting_.end(), fromNewcomer);
-    if (static_cast<std::size_t>(std::count_if(oldest, greeting_.end(), fromNewcomer)) < waitingHellosPerAddress) {
+    const auto fromNewcomer = [&newcomer](const Greeting &waiting) { return waiting.peer == newcomer; };
+    auto closing = std::find_if(greeting_.begin(), greeting_.end(), fromNewcomer);
+    if (std::size_t(std::count_if(closing, greeting_.end(), fromNewcomer)) < waitingHellosPerAddress) {
         if (greeting_.size() < waitingHellos)
             return;
-        oldest = greeting_.begin();
+        // The oldest from the address that holds the most places: a phone that holds one is the last to go.
+        std::unordered_map<PeerAddress, std::size_t> places;
+        std::size_t most = 0;
+        for (const Greeting &waiting : greeting_)
+            most = std::max(most, ++places[waiting.peer]);
+        closing = std::find_if(greeting_.begin(), greeting_.end(),
+                               [&](const Greeting &waiting) { return places[waiting.peer] == most; });
     }
-    // Closed as a failed hello is, without a word; its own task sees the end and lets it go.
-    LinkConnection *closing = *oldest;
-    greeting_.erase(oldest);
-    qCInfo(lcLink).noquote() << "closed the connection from" << addressText(closing->peerAddress())
-                             << "that still waited for its hello, to make room for one from"
-                             << addressText(newcomer);
-    closing->close();
+    const PeerAddress closed = closing->peer;
+    turnedAway_->note(Reason::closedForRoom, &closed, [&] {
+        qCInfo(lcLink).noquote() << "closed the connection from" << closed.toString()
+                                 << "that still waited for its hello, to make room for one from"
+                                 << newcomer.toString();
+    });
+    closeWaitingConnection(closing);
 }
 
-void LinkServer::listenWith(QTcpServer *server)
+void LinkServer::closeWaitingConnection(std::deque<Greeting>::iterator waiting)
 {
-    server_ = server;
-    connect(server_, &QTcpServer::newConnection, this, &LinkServer::acceptConnections);
-    connect(server_, &QTcpServer::acceptError, this, &LinkServer::onAcceptError);
+    // Closed as a failed hello is, without a word.
+    const Greeting closing = *waiting;
+    greeting_.erase(waiting);
+    armHelloDeadline();
+    discard(closing.connection);
+    strike(closing.peer);
 }
 
-void LinkServer::onAcceptError()
+void LinkServer::expireHellos()
 {
-    // After an error that is not a passing one (no file descriptor left, for one), the listener stops accepting
-    // and never starts again by itself.
-    if (!std::exchange(acceptFailing_, true))
-        qCWarning(lcLink).noquote() << "cannot accept connections for the phone, and will keep trying:"
-                                    << server_->errorString();
-    QTimer::singleShot(timings_.acceptRetry, Qt::PreciseTimer, server_, [this, failed = server_] {
-        if (failed == server_)
-            renewListener();
+    const Clock::time_point now = Clock::now();
+    while (!greeting_.empty() && greeting_.front().deadline <= now) {
+        const PeerAddress late = greeting_.front().peer;
+        turnedAway_->note(Reason::outOfTime, &late,
+                          [&] { qCInfo(lcLink).noquote() << "no hello from" << late.toString() << "in time"; });
+        closeWaitingConnection(greeting_.begin());
+    }
+    armHelloDeadline();
+}
+
+void LinkServer::armHelloDeadline()
+{
+    if (greeting_.empty()) {
+        helloDeadline_->stop();
+        return;
+    }
+    // Never early: a connection has its whole hello time, to the millisecond.
+    const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(greeting_.front().deadline - Clock::now());
+    helloDeadline_->start(std::max(remaining, std::chrono::milliseconds::zero()));
+}
+
+void LinkServer::strike(const PeerAddress &peer)
+{
+    const std::chrono::milliseconds penalty = penalties_.strike(peer, Clock::now());
+    if (penalty == std::chrono::milliseconds::zero())
+        return;
+    turnedAway_->note(Reason::addressHeldBack, nullptr, [&] {
+        qCInfo(lcLink).noquote() << "holding back" << peer.toString() << "for" << penalty.count()
+                                 << "ms: its connections keep ending without a hello";
     });
 }
 
-void LinkServer::renewListener()
+void LinkServer::readHello(LinkConnection *connection)
 {
-    // The listener that failed would report its error again at the end of every later round of accepting and stop
-    // once more, so a new one takes over the same socket, with the connections already waiting on it.
-    const int descriptor = ::fcntl(static_cast<int>(server_->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
-    auto *renewed = new QTcpServer(this);
-    if (descriptor < 0 || !renewed->setSocketDescriptor(descriptor)) {
-        if (descriptor >= 0)
-            ::close(descriptor);
-        delete renewed;
-        onAcceptError();
+    LinkConnection::Read read = connection->next();
+    if (read.status == Status::waiting)
+        return;
+    const auto waiting = std::find_if(greeting_.begin(), greeting_.end(),
+                                      [connection](const Greeting &entry) { return entry.connection == connection; });
+    if (waiting == greeting_.end())
+        return;
+    const PeerAddress peer = waiting->peer;
+    greeting_.erase(waiting);
+    armHelloDeadline();
+    if (read.status == Status::line) {
+        settleHello(connection, peer, read.text);
         return;
     }
-    server_->close();
-    server_->deleteLater();
-    listenWith(renewed);
+    turnedAway_->note(Reason::failedHello, &peer, [&] {
+        if (read.status == Status::failed)
+            qCInfo(lcLink).noquote() << "the connection from" << peer.toString()
+                                     << "broke before its hello:" << QString::fromStdString(read.text);
+        else
+            qCInfo(lcLink).noquote() << "the connection from" << peer.toString() << "ended before its hello";
+    });
+    discard(connection);
 }
 
-QCoro::Task<> LinkServer::greet(LinkConnection *connection)
+void LinkServer::settleHello(LinkConnection *connection, const PeerAddress &peer, const std::string &line)
 {
-    // Nothing awaits this task: every failure ends here, with the connection closed and the link left as it was.
-    const QString peer = addressText(connection->peerAddress());
+    // The line is not quoted in any message: it may hold a secret.
+    const auto fail = [&](const auto &logLine) {
+        turnedAway_->note(Reason::failedHello, &peer, logLine);
+        discard(connection);
+    };
     try {
-        std::optional<std::string> hello;
-        const QDeadlineTimer deadline(timings_.helloTimeout, Qt::PreciseTimer);
-        while (!hello) {
-            LinkConnection::Read read = connection->next();
-            if (read.status == Status::line) {
-                hello = std::move(read.text);
-                break;
-            }
-            if (read.status != Status::waiting) {
-                if (read.status == Status::failed)
-                    qCInfo(lcLink).noquote() << "the connection from" << peer << "broke before its hello:"
-                                             << QString::fromStdString(read.text);
-                else if (!connection->isClosed()) // not when the studio closed it itself
-                    qCInfo(lcLink).noquote() << "the connection from" << peer << "ended before its hello";
-                break;
-            }
-            const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
-            if (remaining <= std::chrono::milliseconds::zero()) {
-                qCInfo(lcLink).noquote() << "no hello from" << peer << "in time";
-                break;
-            }
-            // One wake-up, by the connection or by the clock, whichever comes first; later ones are ignored.
-            const auto woken = std::make_shared<OneShot<bool>>(this);
-            const QMetaObject::Connection onReadable =
-                connect(connection, &LinkConnection::readable, this, [woken] { woken->succeed(true); });
-            QTimer clock;
-            clock.setSingleShot(true);
-            clock.setTimerType(Qt::PreciseTimer);
-            connect(&clock, &QTimer::timeout, this, [woken] { woken->succeed(false); });
-            clock.start(remaining);
-            const bool readable = co_await woken->wait();
-            QObject::disconnect(onReadable);
-            if (!readable) {
-                qCInfo(lcLink).noquote() << "no hello from" << peer << "in time";
-                break;
-            }
-        }
-        if (!hello) {
-            finishGreeting(connection);
-            co_return;
-        }
-
-        // The line is not quoted in any message: it may hold a secret.
-        const Json message = parseJson(*hello, "The hello");
+        const Json message = parseJson(line, "The hello");
         if (!message.is_object()) {
-            qCInfo(lcLink).noquote() << "the first line from" << peer << "is not a JSON object";
-            finishGreeting(connection);
-            co_return;
+            fail([&] {
+                qCInfo(lcLink).noquote() << "the first line from" << peer.toString() << "is not a JSON object";
+            });
+            return;
         }
         if (!helloPasses(message)) {
-            qCInfo(lcLink).noquote() << "refused the hello from" << peer;
             Json refusal = Json::object();
             refusal["ok"] = false;
             refusal["error"] = "bad_secret";
             connection->writeLine(refusal.dump());
-            finishGreeting(connection);
-            co_return;
+            fail([&] { qCInfo(lcLink).noquote() << "refused the hello from" << peer.toString(); });
+            return;
         }
+        // Whoever holds the secret is no stranger, whatever comes next.
+        penalties_.forgive(peer);
         Json welcome = Json::object();
         welcome["ok"] = true;
         welcome["name"] = QHostInfo::localHostName().toStdString();
@@ -429,11 +465,10 @@ QCoro::Task<> LinkServer::greet(LinkConnection *connection)
         connection->discardCompleteLines();
         adopt(connection, device ? std::optional(QString::fromStdString(*device)) : std::nullopt);
     } catch (const std::exception &error) {
-        qCInfo(lcLink).noquote() << "closed the connection from" << peer << "during its hello:" << error.what();
-        finishGreeting(connection);
-    } catch (...) {
-        qCWarning(lcLink).noquote() << "closed the connection from" << peer << "after an unexpected failure";
-        finishGreeting(connection);
+        fail([&] {
+            qCInfo(lcLink).noquote() << "closed the connection from" << peer.toString()
+                                     << "during its hello:" << error.what();
+        });
     }
 }
 
@@ -450,7 +485,7 @@ bool LinkServer::helloPasses(const Json &hello) const
 
 void LinkServer::adopt(LinkConnection *connection, std::optional<QString> deviceName)
 {
-    forgetGreeting(connection);
+    QObject::disconnect(connection, nullptr, this, nullptr);
     // Only a phone that has proved it holds the secret may take the place of the linked one.
     dropCurrentLink();
     client_ = connection;
@@ -469,18 +504,13 @@ void LinkServer::adopt(LinkConnection *connection, std::optional<QString> device
     readReplies(connection);
 }
 
-void LinkServer::finishGreeting(LinkConnection *connection)
+void LinkServer::discard(LinkConnection *connection)
 {
-    forgetGreeting(connection);
+    QObject::disconnect(connection, nullptr, this, nullptr);
     connection->close();
     connection->deleteLater();
-}
-
-void LinkServer::forgetGreeting(LinkConnection *connection)
-{
-    const auto found = std::find(greeting_.begin(), greeting_.end(), connection);
-    if (found != greeting_.end())
-        greeting_.erase(found);
+    if (server_)
+        server_->descriptorFreed();
 }
 
 void LinkServer::readReplies(LinkConnection *connection)
@@ -534,10 +564,8 @@ void LinkServer::dropCurrentLink()
     LinkConnection *connection = client_;
     QObject::disconnect(lineReader_);
     clearLink();
-    if (connection) {
-        connection->close();
-        connection->deleteLater();
-    }
+    if (connection)
+        discard(connection);
 }
 
 void LinkServer::clearLink()

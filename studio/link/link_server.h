@@ -4,6 +4,8 @@
 #include "domain/layers/layer_definition.h"
 #include "studio/link/layer_summary.h"
 #include "studio/link/link_timings.h"
+#include "studio/link/peer_address.h"
+#include "studio/link/peer_penalties.h"
 #include "studio/platform/one_shot.h"
 
 #include <QCoroTask>
@@ -21,12 +23,15 @@
 #include <variant>
 #include <vector>
 
-class QTcpServer;
 class QTimer;
+
+struct sockaddr;
 
 namespace vorlane {
 
 class LinkConnection;
+class LinkListener;
+class TurnedAwayLog;
 
 // The studio's end of the phone link. The phone connects over TCP and proves with its first line (the hello) that
 // it holds the pairing secret; from then on the studio asks and the phone answers, one JSON line each, strictly in
@@ -45,7 +50,10 @@ public:
     // The connections still waiting for their hello: a few from one address (a phone that connects again before
     // its last attempt has ended) and some tens in all. Each costs the studio a file descriptor, so strangers must
     // not be able to hold more than these. A newcomer over a bound closes the oldest waiting connection from its
-    // own address, or else the oldest of all, so that a phone that says its hello at once always gets through.
+    // own address, or else the oldest from the address that holds the most places, so that a phone that says its
+    // hello at once gets through. An address whose connections keep being closed that way, or running out of
+    // time, is refused at once for a while (see PeerPenalties), so that strangers cannot renew every place faster
+    // than a phone can say its hello.
     static constexpr std::size_t waitingHellosPerAddress = 4;
     static constexpr std::size_t waitingHellos = 64;
 
@@ -119,16 +127,24 @@ private:
     // rawCall() that accepts only a reply whose "ok" is true.
     QCoro::Task<Json> call(Json request);
 
-    void acceptConnections();
-    void makeRoomFor(const QHostAddress &newcomer);
-    void listenWith(QTcpServer *server);
-    void onAcceptError();
-    void renewListener();
-    QCoro::Task<> greet(LinkConnection *connection);
+    // A connection that waits for its hello, in arrival order, and so in the order of its deadline.
+    struct Greeting {
+        LinkConnection *connection;
+        PeerAddress peer;
+        std::chrono::steady_clock::time_point deadline;
+    };
+
+    void onAccepted(int descriptor, const sockaddr *peer);
+    void makeRoomFor(const PeerAddress &newcomer);
+    void readHello(LinkConnection *connection);
+    void settleHello(LinkConnection *connection, const PeerAddress &peer, const std::string &line);
     bool helloPasses(const Json &hello) const;
     void adopt(LinkConnection *connection, std::optional<QString> deviceName);
-    void finishGreeting(LinkConnection *connection);
-    void forgetGreeting(LinkConnection *connection);
+    void closeWaitingConnection(std::deque<Greeting>::iterator waiting);
+    void expireHellos();
+    void armHelloDeadline();
+    void strike(const PeerAddress &peer);
+    void discard(LinkConnection *connection);
     void readReplies(LinkConnection *connection);
     void deliverReply(const std::string &line);
     void onLinkDropped(LinkConnection *connection);
@@ -147,7 +163,7 @@ private:
     quint16 port_;
     LinkTimings timings_;
 
-    QTcpServer *server_ = nullptr;
+    LinkListener *server_ = nullptr;
     LinkConnection *client_ = nullptr;
     QMetaObject::Connection lineReader_;
     std::optional<QString> peerAddress_;
@@ -158,9 +174,11 @@ private:
     std::optional<QString> lanHost_;
     QTimer *heartbeat_ = nullptr;
 
-    // The connections waiting for their hello, oldest first.
-    std::deque<LinkConnection *> greeting_;
-    bool acceptFailing_ = false;
+    // The connections waiting for their hello, oldest first, and the one timer for all their deadlines.
+    std::deque<Greeting> greeting_;
+    QTimer *helloDeadline_;
+    PeerPenalties penalties_;
+    TurnedAwayLog *turnedAway_;
     std::optional<QHostAddress> trustedPhone_;
     quint64 linkSerial_ = 0;
 };

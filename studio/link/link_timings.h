@@ -17,6 +17,12 @@ struct LinkTimings {
     // After the listener has failed to accept a connection (the studio is out of file descriptors, say), before it
     // tries again.
     std::chrono::milliseconds acceptRetry{1'000};
+    // How long an address whose connections keep ending without a hello is refused at first; each penalty that
+    // follows soon after is twice as long, up to the longest.
+    std::chrono::milliseconds firstPenalty{2'000};
+    std::chrono::milliseconds longestPenalty{64'000};
+    // The log tells of turned-away connections at most once per interval, in a summary.
+    std::chrono::milliseconds reportInterval{5'000};
 };
 
 } // namespace vorlane

@@ -5,7 +5,12 @@
 
 #include <QHostInfo>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <time.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -14,6 +19,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorlane {
@@ -768,23 +774,28 @@ TEST_F(LinkServerTest, NewcomerClosesTheOldestConnectionStillWaitingForItsHelloF
     EXPECT_EQ(changes, std::vector<bool>({true, true}));
 }
 
-TEST_F(LinkServerTest, NewcomerClosesTheOldestWaitingConnectionOfAllWhenEveryPlaceIsTaken)
+TEST_F(LinkServerTest, NewcomerClosesTheOldestFromTheAddressWithMostPlacesWhenEveryPlaceIsTaken)
 {
     startServer();
     constexpr std::size_t perAddress = LinkServer::waitingHellosPerAddress;
     static_assert(LinkServer::waitingHellos % perAddress == 0);
-    // Every place taken, the addresses' in turn: connection i comes from 127.0.0.(1 + i / perAddress).
+    // The phone comes first and holds one place; strangers take all the others, the addresses' in turn:
+    // connection i comes from 127.0.0.(1 + i / perAddress).
+    FakePhone phone;
+    ASSERT_TRUE(phone.connectTo(server->serverPort(), loopback(200)));
     std::vector<std::unique_ptr<FakePhone>> waiting;
-    for (std::size_t index = 0; index < LinkServer::waitingHellos; ++index) {
+    for (std::size_t index = 0; index + 1 < LinkServer::waitingHellos; ++index) {
         waiting.push_back(std::make_unique<FakePhone>());
         ASSERT_TRUE(waiting.back()->connectTo(server->serverPort(), loopback(1 + int(index / perAddress))));
     }
     EXPECT_EQ(closedAfterAMoment(waiting), std::vector<std::size_t>{});
 
-    FakePhone phone;
-    ASSERT_TRUE(phone.connectTo(server->serverPort(), loopback(200)));
+    // The phone's is the oldest of all, but its address holds a single place: the stranger who holds most goes.
+    FakePhone newcomer;
+    ASSERT_TRUE(newcomer.connectTo(server->serverPort(), loopback(199)));
     EXPECT_TRUE(waiting[0]->waitForClose());
     EXPECT_TRUE(waiting[0]->received.isEmpty());
+    EXPECT_TRUE(phone.isConnected());
     // A newcomer from an address whose own places are all taken closes the oldest from that address instead.
     FakePhone fromSecond;
     ASSERT_TRUE(fromSecond.connectTo(server->serverPort(), loopback(2)));
@@ -798,9 +809,173 @@ TEST_F(LinkServerTest, NewcomerClosesTheOldestWaitingConnectionOfAllWhenEveryPla
     // The linked phone holds no place: the next newcomer finds one free.
     FakePhone next;
     ASSERT_TRUE(next.connectTo(server->serverPort(), loopback(201)));
+    EXPECT_TRUE(newcomer.isConnected());
     EXPECT_EQ(closedAfterAMoment(waiting), (std::vector<std::size_t>{0, perAddress}));
     EXPECT_TRUE(phone.isConnected());
     EXPECT_TRUE(fromSecond.isConnected());
+}
+
+// A connection made with the system's own calls, which tell plainly how it ended: a Qt socket whose connection is
+// reset while it is being made quietly tries again.
+class RawConnection {
+public:
+    RawConnection(quint16 port, const QHostAddress &from)
+        : descriptor_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        source.sin_addr.s_addr = htonl(from.toIPv4Address());
+        sockaddr_in studio{};
+        studio.sin_family = AF_INET;
+        studio.sin_port = htons(port);
+        studio.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        // The system completes the connection on its own, before the studio has even seen it.
+        EXPECT_EQ(::bind(descriptor_, reinterpret_cast<const sockaddr *>(&source), sizeof source), 0);
+        EXPECT_EQ(::connect(descriptor_, reinterpret_cast<const sockaddr *>(&studio), sizeof studio), 0);
+    }
+    RawConnection(const RawConnection &) = delete;
+    RawConnection &operator=(const RawConnection &) = delete;
+    ~RawConnection() { ::close(descriptor_); }
+
+    // Whether the studio has closed the connection without a word, by now.
+    bool isClosedWithoutAWord() const
+    {
+        pollfd watched{descriptor_, POLLIN, 0};
+        if (::poll(&watched, 1, 0) != 1)
+            return false;
+        char byte = 0;
+        return ::recv(descriptor_, &byte, 1, MSG_DONTWAIT | MSG_PEEK) <= 0;
+    }
+
+private:
+    int descriptor_;
+};
+
+// Whether the studio closes a connection from the address at once, without a word (well before a hello time of
+// a second could run out).
+bool closedAtOnce(quint16 port, const QHostAddress &from)
+{
+    const RawConnection connection(port, from);
+    return runUntil([&] { return connection.isClosedWithoutAWord(); }, 200ms);
+}
+
+TEST_F(LinkServerTest, AddressWhoseWaitingConnectionsKeepBeingClosedForRoomIsRefusedAtOnceForAWhile)
+{
+    LinkTimings timings = test::patientTimings();
+    timings.firstPenalty = 500ms;
+    startServer(timings);
+    const QHostAddress stranger = loopback(2);
+    std::vector<std::unique_ptr<FakePhone>> waiting;
+    // Two more than may wait from one address: the oldest two are closed to make room.
+    for (std::size_t count = 0; count < LinkServer::waitingHellosPerAddress + 2; ++count) {
+        waiting.push_back(std::make_unique<FakePhone>());
+        ASSERT_TRUE(waiting.back()->connectTo(server->serverPort(), stranger));
+    }
+    EXPECT_EQ(closedAfterAMoment(waiting), (std::vector<std::size_t>{0, 1}));
+
+    // Now the address is held back: its next connection is closed at once and takes no place from the others.
+    EXPECT_TRUE(closedAtOnce(server->serverPort(), stranger));
+    EXPECT_EQ(closedAfterAMoment(waiting), (std::vector<std::size_t>{0, 1}));
+    FakePhone phone;
+    link(phone, loopback(3));
+
+    // Once the penalty is over, the address may wait for its hello again.
+    runFor(600ms);
+    FakePhone again;
+    ASSERT_TRUE(again.connectTo(server->serverPort(), stranger));
+    EXPECT_EQ(closedAfterAMoment(waiting), (std::vector<std::size_t>{0, 1, 2}));
+    EXPECT_TRUE(again.isConnected());
+    EXPECT_TRUE(phone.isConnected());
+}
+
+TEST_F(LinkServerTest, ConnectionsOutOfTimeHoldTheirAddressBackUnlessItHasPassedAHello)
+{
+    LinkTimings timings = test::patientTimings();
+    timings.helloTimeout = 1s;
+    timings.firstPenalty = 1h;
+    startServer(timings);
+    const QHostAddress stranger = loopback(2);
+    const QHostAddress phoneAddress = loopback(3);
+    const auto leaveSilent = [&](const QHostAddress &from, int connections) {
+        std::vector<std::unique_ptr<FakePhone>> silent;
+        for (int count = 0; count < connections; ++count) {
+            silent.push_back(std::make_unique<FakePhone>());
+            ASSERT_TRUE(silent.back()->connectTo(server->serverPort(), from));
+        }
+        for (const auto &connection : silent)
+            EXPECT_TRUE(connection->waitForClose(2s));
+    };
+
+    leaveSilent(stranger, 2);
+    EXPECT_TRUE(closedAtOnce(server->serverPort(), stranger));
+
+    // The phone's first try runs out of time too, but it says its hello the second time...
+    leaveSilent(phoneAddress, 1);
+    FakePhone phone;
+    link(phone, phoneAddress);
+    // ...and is not held back for whatever it leaves silent from then on.
+    leaveSilent(phoneAddress, 3);
+    FakePhone again;
+    link(again, phoneAddress);
+    EXPECT_TRUE(closedAtOnce(server->serverPort(), stranger));
+}
+
+// The lines that the link writes to the log while it lives.
+class LinkLog {
+public:
+    LinkLog()
+    {
+        current = this;
+        previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &text) {
+            if (context.category && std::string_view(context.category) == "vorlane.link")
+                current->lines.push_back(text);
+        });
+    }
+    LinkLog(const LinkLog &) = delete;
+    LinkLog &operator=(const LinkLog &) = delete;
+    ~LinkLog()
+    {
+        qInstallMessageHandler(previous_);
+        current = nullptr;
+    }
+
+    std::vector<QString> lines;
+
+private:
+    static inline LinkLog *current = nullptr;
+    QtMessageHandler previous_;
+};
+
+TEST_F(LinkServerTest, TurnedAwayConnectionsReachTheLogAsOneSummaryPerInterval)
+{
+    LinkTimings timings = test::patientTimings();
+    timings.reportInterval = 500ms;
+    startServer(timings);
+    const LinkLog log;
+    const QHostAddress stranger = loopback(2);
+    constexpr std::size_t connections = 40;
+    std::vector<std::unique_ptr<RawConnection>> flood;
+    for (std::size_t count = 0; count < connections; ++count)
+        flood.push_back(std::make_unique<RawConnection>(server->serverPort(), stranger));
+    const auto closed = [&] {
+        return std::size_t(std::count_if(flood.begin(), flood.end(),
+                                         [](const auto &connection) { return connection->isClosedWithoutAWord(); }));
+    };
+    // All but those that still wait for their hello are turned away: the first in a line of its own.
+    ASSERT_TRUE(runUntil([&] { return closed() == connections - LinkServer::waitingHellosPerAddress; }, 400ms));
+    EXPECT_EQ(log.lines.size(), 1u);
+
+    // The rest come as one summary at the end of the interval, however many there were.
+    ASSERT_TRUE(runUntil([&] { return log.lines.size() == 2; }, 1s));
+    EXPECT_TRUE(log.lines[1].contains(QStringLiteral("%1 connections from 1 address turned away")
+                                          .arg(connections - LinkServer::waitingHellosPerAddress - 1)))
+        << log.lines[1].toStdString();
+    runFor(1200ms);
+    EXPECT_EQ(log.lines.size(), 2u) << "a quiet interval says nothing";
+
+    // After a quiet interval the next one gets its own line again, at once.
+    EXPECT_TRUE(closedAtOnce(server->serverPort(), stranger));
+    EXPECT_EQ(log.lines.size(), 3u);
 }
 
 // Takes every file descriptor that this process may still open, but for the given few, while it lives.
@@ -836,7 +1011,15 @@ private:
     std::vector<int> fillers_;
 };
 
-TEST_F(LinkServerTest, ListenerThatRanOutOfFileDescriptorsAcceptsAgainOnceSomeAreFree)
+// The processor time that this thread has used.
+std::chrono::nanoseconds threadTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+TEST_F(LinkServerTest, ListenerThatRanOutOfFileDescriptorsPausesAndAcceptsAgainOnceSomeAreFree)
 {
     LinkTimings timings = test::patientTimings();
     timings.acceptRetry = 1s;
@@ -846,7 +1029,10 @@ TEST_F(LinkServerTest, ListenerThatRanOutOfFileDescriptorsAcceptsAgainOnceSomeAr
         const FullFileTable full(1); // the phone's socket takes the last one
         ASSERT_TRUE(phone.connectTo(server->serverPort()));
         phone.sendLine(helloLine(secret()));
-        EXPECT_FALSE(phone.readLine(300ms)) << "the studio had no descriptor left to accept the phone with";
+        const std::chrono::nanoseconds before = threadTime();
+        EXPECT_FALSE(phone.readLine(1500ms)) << "the studio had no descriptor left to accept the phone with";
+        // Asking for the connection again and again would keep this thread busy all the while.
+        EXPECT_LT(threadTime() - before, 300ms) << "the listener did not pause while it could not accept";
     }
     EXPECT_EQ(phone.readLine(), expectedWelcome());
     // Later phones are accepted as they come, not each after another pause of the listener.
