@@ -1,209 +1,320 @@
-// The real program keeps the phone link open to the phone while strangers on the network hold connections to it
-// that never say their hello. The screenshot of the linked studio is saved for a person to look at.
+// The real program under floods of connections to its phone link from strangers who never say a word: it keeps
+// answering pings, keeps its memory and its log small, and lets the phone link. The figures of each run are
+// printed with the test's output.
+#include "tests/program/connection_flood.h"
 #include "tests/program/studio_program.h"
 
 #include <QByteArray>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
+#include <QHostAddress>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
-#include <cerrno>
-#include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <numeric>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 using namespace std::chrono_literals;
+using vorlane::test::ConnectionFlood;
+using vorlane::test::FakePhone;
 using vorlane::test::StudioProgram;
+using Clock = std::chrono::steady_clock;
 
-// How long the studio waits for a connection's hello before it closes it.
-constexpr std::chrono::milliseconds helloTimeout = 10s;
-
-// Connections to the studio's link that a stranger makes and then leaves silent. Those the studio has closed are
-// let go as the stranger goes on, so that the test itself needs few descriptors.
-class IdleConnections {
+// What /proc tells of the studio's process.
+class ProcessFigures {
 public:
-    IdleConnections() = default;
-    IdleConnections(const IdleConnections &) = delete;
-    IdleConnections &operator=(const IdleConnections &) = delete;
-    ~IdleConnections()
+    explicit ProcessFigures(qint64 pid) : pid_(pid) {}
+
+    // Resident memory in MB.
+    double residentMegabytes() const
     {
-        for (const int descriptor : open_)
-            abort(descriptor);
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid_));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).simplified().split(' ').value(0).toDouble() / 1024.0;
+        }
+        return 0;
     }
 
-    // Makes one more connection from the source address; the reason it could not, or an empty text.
-    std::string open(const char *source)
+    // Processor time used so far, user and system.
+    std::chrono::milliseconds processorTime() const
     {
-        const int descriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        if (descriptor < 0)
-            return std::string("no socket: ") + std::strerror(errno);
-        sockaddr_in from{};
-        from.sin_family = AF_INET;
-        ::inet_pton(AF_INET, source, &from.sin_addr);
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(StudioProgram::linkPort);
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        pollfd writable{descriptor, POLLOUT, 0};
-        int error = 0;
-        socklen_t size = sizeof error;
-        const bool connected =
-            ::bind(descriptor, reinterpret_cast<const sockaddr *>(&from), sizeof from) == 0
-            && (::connect(descriptor, reinterpret_cast<const sockaddr *>(&to), sizeof to) == 0
-                || (errno == EINPROGRESS && ::poll(&writable, 1, 2000) == 1))
-            && ::getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
-        if (!connected) {
-            ::close(descriptor);
-            return std::string("no connection from ") + source + " within 2 s";
-        }
-        open_.push_back(descriptor);
-        return {};
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid_));
+        if (!stat.open(QIODevice::ReadOnly))
+            return {};
+        // The command name may hold spaces; the fields after it are counted from its closing parenthesis.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        const long ticks = fields.value(11).toLong() + fields.value(12).toLong(); // utime, stime
+        return std::chrono::milliseconds(ticks * 1000 / ::sysconf(_SC_CLK_TCK));
     }
 
-    // Lets go of the connections that the studio has closed, and tells how many are left.
-    std::size_t stillOpen()
+    int openFiles() const
     {
-        std::vector<pollfd> watched;
-        for (const int descriptor : open_)
-            watched.push_back({descriptor, POLLIN, 0}); // nothing comes on a silent connection but its end
-        if (::poll(watched.data(), watched.size(), 0) > 0) {
-            open_.clear();
-            for (const pollfd &connection : watched) {
-                if (connection.revents != 0)
-                    abort(connection.fd);
-                else
-                    open_.push_back(connection.fd);
-            }
-        }
-        return open_.size();
+        return int(QDir(QStringLiteral("/proc/%1/fd").arg(pid_))
+                       .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
+                       .size());
     }
 
 private:
-    // Closes with a reset, so that the studio's end does not linger on after the close with the addresses and ports
-    // of a connection that a later one may happen to use again.
-    static void abort(int descriptor)
-    {
-        const linger now{1, 0};
-        ::setsockopt(descriptor, SOL_SOCKET, SO_LINGER, &now, sizeof now);
-        ::close(descriptor);
-    }
-
-    std::vector<int> open_;
+    qint64 pid_;
 };
 
-// The number of files the process has open.
-int openFiles(qint64 pid)
-{
-    return int(QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
-                                                                      QDir::System).size());
-}
-
-// The soft limit on the process's open files, from the "Max open files" line of its limits; 0 when unknown.
-int openFileLimit(qint64 pid)
-{
-    QFile limits(QStringLiteral("/proc/%1/limits").arg(pid));
-    if (!limits.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : limits.readAll().split('\n')) {
-        if (line.startsWith("Max open files"))
-            return line.mid(int(qstrlen("Max open files"))).simplified().split(' ').value(0).toInt();
+// Someone on the network who pings the studio's input port every 100 ms from an address of its own, on a thread of
+// its own, and keeps how long each answer took.
+class Pinger {
+public:
+    explicit Pinger(const char *source)
+        : descriptor_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        ::inet_pton(AF_INET, source, &from.sin_addr);
+        EXPECT_EQ(::bind(descriptor_, reinterpret_cast<const sockaddr *>(&from), sizeof from), 0);
+        sockaddr_in studio{};
+        studio.sin_family = AF_INET;
+        studio.sin_port = htons(StudioProgram::receiverPort);
+        studio.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::connect(descriptor_, reinterpret_cast<const sockaddr *>(&studio), sizeof studio), 0);
+        thread_ = std::thread([this] { run(); });
     }
-    return 0;
+    Pinger(const Pinger &) = delete;
+    Pinger &operator=(const Pinger &) = delete;
+    ~Pinger()
+    {
+        stop();
+        ::close(descriptor_);
+    }
+
+    void stop()
+    {
+        running_ = false;
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    // How long each ping waited for its answer; an unanswered one counts as its whole wait, 2 s.
+    std::vector<std::chrono::milliseconds> waits() const
+    {
+        const std::lock_guard lock(mutex_);
+        return waits_;
+    }
+
+    static constexpr std::chrono::milliseconds longestWait = 2s;
+
+private:
+    void run()
+    {
+        while (running_) {
+            const Clock::time_point sent = Clock::now();
+            const char ping = 2;
+            ::send(descriptor_, &ping, 1, 0);
+            std::chrono::milliseconds waited = longestWait;
+            for (;;) {
+                const auto left =
+                    longestWait - std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
+                pollfd answer{descriptor_, POLLIN, 0};
+                if (left <= 0ms || ::poll(&answer, 1, int(left.count())) != 1)
+                    break;
+                char reply[32];
+                if (::recv(descriptor_, reply, sizeof reply, 0) == 10 && std::string_view(reply, 10) == "VORLANE_OK") {
+                    waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
+                    break;
+                }
+            }
+            {
+                const std::lock_guard lock(mutex_);
+                waits_.push_back(waited);
+            }
+            std::this_thread::sleep_until(sent + 100ms);
+        }
+    }
+
+    int descriptor_;
+    std::atomic<bool> running_{true};
+    mutable std::mutex mutex_;
+    std::vector<std::chrono::milliseconds> waits_;
+    std::thread thread_;
+};
+
+int linesIn(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
 }
 
-TEST(PhoneLinkProgramTest, PhoneLinksWhileStrangersHoldThousandsOfSilentConnections)
+std::vector<std::string> addresses(const std::string &prefix, int count)
 {
-    StudioProgram studio;
-    studio.limitOpenFiles(1024);
-    // One line per closed connection would bury the rest of the log.
-    qputenv("QT_LOGGING_RULES", "vorlane.link.info=false");
+    std::vector<std::string> result;
+    for (int host = 1; host <= count; ++host)
+        result.push_back(prefix + std::to_string(host));
+    return result;
+}
+
+// Starts the studio with its log in a file of the test's, with a phone linked and a layer to list.
+QString startLinked(StudioProgram &studio, const QString &log)
+{
+    studio.logTo(log);
     const QString reason = studio.start();
-    qunsetenv("QT_LOGGING_RULES");
     if (!reason.isEmpty())
-        GTEST_SKIP() << reason.toStdString();
+        return reason;
     studio.layers().add(R"({"schemaVersion":2,"id":"media","displayName":"Media","columns":2,"rows":1,"keys":[]})");
+    EXPECT_TRUE(studio.linkPhone());
+    return {};
+}
 
-    const qint64 pid = studio.process().processId();
-    const int limit = openFileLimit(pid);
-    ASSERT_GT(limit, 0);
-    const int atRest = openFiles(pid);
-    ASSERT_GT(atRest, 0);
+TEST(PhoneLinkProgramTest, StudioStaysResponsiveAndThePhoneLinksDuringAConnectionFlood)
+{
+    QTemporaryDir directory;
+    const QString log = directory.filePath(QStringLiteral("studio.log"));
+    StudioProgram studio;
+    if (const QString reason = startLinked(studio, log); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    const ProcessFigures figures(studio.process().processId());
+    const double memoryBefore = figures.residentMegabytes();
+    const int linesBefore = linesIn(log);
 
-    // The phone is 127.0.0.1; the strangers are 127.0.0.2 with 1,100 connections and twenty addresses after it
-    // with 200 each, more addresses than the studio keeps places for.
-    struct Stranger {
-        std::string address;
-        int connections;
-    };
-    std::vector<Stranger> strangers{{"127.0.0.2", 1100}};
-    for (int host = 3; host < 23; ++host)
-        strangers.push_back({"127.0.0." + std::to_string(host), 200});
-
-    IdleConnections idle;
-    int mostOpen = atRest;
-    // The stranger keeps fewer connections that the studio has not accepted yet than its backlog holds (50):
-    // beyond that, the system drops them for another try a second later, which would measure the system, not the
-    // studio. The studio's own count of open files tells how many it holds.
-    const auto keepUp = [&] {
-        const QDeadlineTimer patience(5s);
-        for (;;) {
-            const int studioOpen = openFiles(pid);
-            mostOpen = std::max(mostOpen, studioOpen);
-            if (int(idle.stillOpen()) < studioOpen - atRest + 30)
-                return true;
-            if (patience.hasExpired())
-                return false;
-            QThread::msleep(1);
+    // The linked phone is 127.0.0.1, and the flood comes from its address too; the phone that links during the
+    // flood is 127.0.0.2; the pings come from 127.0.0.3.
+    Pinger pinger("127.0.0.3");
+    std::vector<std::string> sources = addresses("127.7.0.", 24);
+    sources.push_back("127.0.0.1");
+    ConnectionFlood flood(sources, StudioProgram::linkPort, 2000, ConnectionFlood::Mode::renew);
+    const Clock::time_point floodStart = Clock::now();
+    flood.start();
+    double mostMemory = memoryBefore;
+    const auto watch = [&](std::chrono::milliseconds duration) {
+        const Clock::time_point end = Clock::now() + duration;
+        while (Clock::now() < end) {
+            StudioProgram::pause(100ms);
+            mostMemory = std::max(mostMemory, figures.residentMegabytes());
         }
     };
-    QElapsedTimer sinceFirst;
-    sinceFirst.start();
-    for (const Stranger &stranger : strangers) {
-        for (int made = 0; made < stranger.connections; ++made) {
-            const std::string problem = idle.open(stranger.address.c_str());
-            ASSERT_EQ(problem, "") << "connection " << made << " from " << stranger.address;
-            ASSERT_TRUE(keepUp()) << "the studio took no more connections after " << made << " from "
-                                  << stranger.address << "; it has " << openFiles(pid) << " files open";
-        }
+
+    watch(3s);
+    EXPECT_TRUE(studio.phone().isConnected()) << "the flood closed the linked phone's connection";
+
+    // The same phone's layers, from another address: the studio lists them each time it links.
+    FakePhone phone;
+    vorlane::test::PhoneLayers layers(phone);
+    layers.add(R"({"schemaVersion":2,"id":"media","displayName":"Media","columns":2,"rows":1,"keys":[]})");
+    std::vector<std::chrono::milliseconds> linkTimes;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        QElapsedTimer linking;
+        linking.start();
+        const bool linked = phone.link(StudioProgram::linkPort, QString::fromLatin1(StudioProgram::secret),
+                                       QStringLiteral("Second phone"), QHostAddress(QStringLiteral("127.0.0.2")));
+        linkTimes.push_back(linked ? std::chrono::milliseconds(linking.elapsed()) : std::chrono::milliseconds::max());
+        watch(300ms);
     }
-    const auto flooding = std::chrono::milliseconds(sinceFirst.elapsed());
-    // The proof needs time left before the first of them could have been closed for want of a hello.
-    ASSERT_LT(flooding, helloTimeout - 2s) << "the strangers' connections took too long to make";
+    flood.stop();
+    const auto flooded = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - floodStart);
+    watch(2s);
+    pinger.stop();
+    const int linesDuring = linesIn(log) - linesBefore;
 
-    // The phone gets through while every stranger's connection is still inside its hello time.
-    ASSERT_TRUE(studio.linkPhone()) << "the phone did not get through";
-    const auto linked = std::chrono::milliseconds(sinceFirst.elapsed());
-    EXPECT_LT(linked, helloTimeout) << "the phone linked only after a stranger's hello time could have run out ("
-                                    << flooding.count() << " ms for the strangers, " << linked.count()
-                                    << " ms until the phone was linked)";
-    mostOpen = std::max(mostOpen, openFiles(pid));
+    const std::vector<std::chrono::milliseconds> waits = pinger.waits();
+    const auto slowest = *std::max_element(waits.begin(), waits.end());
+    const auto linkedInTime = std::count_if(linkTimes.begin(), linkTimes.end(), [](auto time) { return time < 1s; });
+    std::string times;
+    for (const auto time : linkTimes)
+        times += time == std::chrono::milliseconds::max() ? "failed " : std::to_string(time.count()) + " ms ";
+    std::printf("flood: %llu connections in %lld ms (%.0f a second), %llu closed by the studio\n"
+                "pings: %zu, slowest answer %lld ms\n"
+                "links during the flood: %s\n"
+                "memory: %.1f MB before, %.1f MB at most\n"
+                "log: %d lines during the flood\n",
+                static_cast<unsigned long long>(flood.opened()), static_cast<long long>(flooded.count()),
+                double(flood.opened()) * 1000.0 / double(flooded.count()),
+                static_cast<unsigned long long>(flood.closedByStudio()), waits.size(),
+                static_cast<long long>(slowest.count()), times.c_str(), memoryBefore, mostMemory, linesDuring);
 
-    // The strangers cost the studio a few dozen descriptors at most, far below its limit.
-    EXPECT_LE(mostOpen, atRest + 100) << "at rest " << atRest;
-    EXPECT_LT(mostOpen, limit / 4);
-
-    // The linked studio works as usual: it reads the phone's layers and shows them.
-    ASSERT_TRUE(StudioProgram::waitFor([&] {
-        const std::vector<QString> commands = studio.phone().commands();
-        return std::find(commands.begin(), commands.end(), QStringLiteral("listLayers")) != commands.end();
+    EXPECT_GT(flood.opened(), 10'000u) << "the flood was too thin to tell anything";
+    EXPECT_LT(slowest, 500ms) << "a ping waited for its answer";
+    EXPECT_GE(linkedInTime, 9) << "the phone did not get through in time";
+    EXPECT_LT(mostMemory - memoryBefore, 150.0) << "the studio's memory grew with the flood";
+    EXPECT_LT(linesDuring, 2000) << "the flood filled the studio's log";
+    EXPECT_TRUE(phone.isConnected()) << "the last phone's link did not last";
+    // The linked studio works as usual: it has read the phone's layers and shows them.
+    EXPECT_TRUE(StudioProgram::waitFor([&] {
+        const std::vector<QString> commands = phone.commands();
+        return std::count(commands.begin(), commands.end(), QStringLiteral("listLayers")) > 0;
     }));
     StudioProgram::pause(500ms);
-    StudioProgram::save(studio.screenshot(), QStringLiteral("phone-linked-past-silent-connections"));
-    EXPECT_TRUE(studio.phone().isConnected());
+    StudioProgram::save(studio.screenshot(), QStringLiteral("linked-after-connection-flood"));
+    EXPECT_TRUE(studio.quit());
+}
+
+TEST(PhoneLinkProgramTest, StudioOutOfFileDescriptorsWaitsWithoutSpinningAndLinksThePhoneOnceTheFloodEnds)
+{
+    QTemporaryDir directory;
+    const QString log = directory.filePath(QStringLiteral("studio.log"));
+    StudioProgram studio;
+    constexpr int fileLimit = 48;
+    studio.limitOpenFiles(fileLimit);
+    if (const QString reason = startLinked(studio, log); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    const ProcessFigures figures(studio.process().processId());
+    const int atRest = figures.openFiles();
+    ASSERT_LT(atRest, fileLimit - 8) << "the studio needs more files than the test leaves it";
+
+    // More addresses, each with fewer silent connections than the studio lets wait, than there are descriptors:
+    // they take every one, and none of them is closed to make room before the hello time runs out.
+    ConnectionFlood flood(addresses("127.8.0.", 16), StudioProgram::linkPort, 200, ConnectionFlood::Mode::hold);
+    flood.start();
+    ASSERT_TRUE(StudioProgram::waitFor([&] { return figures.openFiles() >= fileLimit; }, 5s))
+        << "the flood did not take the studio's descriptors: " << figures.openFiles() << " open";
+
+    const std::chrono::milliseconds busyBefore = figures.processorTime();
+    const Clock::time_point windowStart = Clock::now();
+    int leastOpen = fileLimit;
+    while (Clock::now() - windowStart < 3s) {
+        StudioProgram::pause(100ms);
+        leastOpen = std::min(leastOpen, figures.openFiles());
+    }
+    const std::chrono::milliseconds busy = figures.processorTime() - busyBefore;
+    const auto window = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - windowStart);
+
+    flood.stop();
+    FakePhone phone;
+    QElapsedTimer linking;
+    linking.start();
+    const bool linked = phone.link(StudioProgram::linkPort, QString::fromLatin1(StudioProgram::secret),
+                                   QStringLiteral("Second phone"), QHostAddress(QStringLiteral("127.0.0.2")));
+    const qint64 linkTime = linking.elapsed();
+
+    std::printf("out of descriptors: %d files at rest, at least %d of %d open for %lld ms, %lld ms of processor "
+                "time meanwhile (%.0f %%)\n"
+                "flood: %llu connections, %llu closed by the studio\n"
+                "the phone linked %lld ms after the flood ended\n",
+                atRest, leastOpen, fileLimit, static_cast<long long>(window.count()),
+                static_cast<long long>(busy.count()), 100.0 * double(busy.count()) / double(window.count()),
+                static_cast<unsigned long long>(flood.opened()),
+                static_cast<unsigned long long>(flood.closedByStudio()), static_cast<long long>(linkTime));
+
+    EXPECT_GE(leastOpen, fileLimit - 2) << "the studio was not out of descriptors all along";
+    EXPECT_LT(busy * 2, window) << "the studio kept a processor busy while it could not accept";
+    EXPECT_TRUE(linked);
+    EXPECT_LT(linkTime, 1000) << "the phone linked too late after the flood";
     EXPECT_TRUE(studio.quit());
 }
 

@@ -105,7 +105,12 @@ QString StudioProgram::start()
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     process_->setProcessEnvironment(environment);
-    process_->setProcessChannelMode(QProcess::ForwardedChannels);
+    if (logFile_.isEmpty()) {
+        process_->setProcessChannelMode(QProcess::ForwardedChannels);
+    } else {
+        process_->setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        process_->setStandardErrorFile(logFile_);
+    }
     if (openFileLimit_) {
         process_->setChildProcessModifier([soft = *openFileLimit_] {
             rlimit limit{};

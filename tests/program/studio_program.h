@@ -43,6 +43,9 @@ public:
     // Runs the program with this soft limit on its open files (as a desktop session usually gives it, 1,024),
     // instead of the test's own. Takes effect at start().
     void limitOpenFiles(quint64 soft) { openFileLimit_ = soft; }
+    // Writes the program's log (its standard error) to the file instead of the test's output. Takes effect at
+    // start().
+    void logTo(QString path) { logFile_ = std::move(path); }
 
     // Starts the program and waits until its window has its standard frame and the phone link listens. Returns
     // why the test cannot go on, or an empty text. Only a missing X server and a port taken by another program are
@@ -94,6 +97,7 @@ private:
     std::unique_ptr<QProcess> process_;
     XDisplay::WindowId window_ = 0;
     std::optional<quint64> openFileLimit_;
+    QString logFile_;
     FakePhone phone_;
     PhoneLayers layers_{phone_};
 };

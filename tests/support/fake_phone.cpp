@@ -13,10 +13,13 @@ FakePhone::FakePhone(Answer answer)
     QObject::connect(&socket_, &QTcpSocket::readyRead, &socket_, [this] { readLines(); });
 }
 
-bool FakePhone::link(quint16 port, const QString &secret, const std::optional<QString> &device)
+bool FakePhone::link(quint16 port, const QString &secret, const std::optional<QString> &device,
+                     const std::optional<QHostAddress> &from)
 {
     socket_.abort();
     greeted_ = false;
+    if (from && !socket_.bind(*from))
+        return false;
     socket_.connectToHost(QHostAddress::LocalHost, port);
     if (!runUntil([this] { return socket_.state() == QAbstractSocket::ConnectedState; }))
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QJsonObject>
 #include <QString>
 #include <QTcpSocket>
@@ -21,8 +22,10 @@ public:
 
     explicit FakePhone(Answer answer = {});
 
-    // Connects (again, after an earlier link) and sends the hello; true once the studio has accepted it.
-    bool link(quint16 port, const QString &secret, const std::optional<QString> &device);
+    // Connects (again, after an earlier link) and sends the hello; true once the studio has accepted it. The phone
+    // connects from 127.0.0.1 or from the loopback address given.
+    bool link(quint16 port, const QString &secret, const std::optional<QString> &device,
+              const std::optional<QHostAddress> &from = std::nullopt);
     void close();
 
     void setAnswer(Answer answer) { answer_ = std::move(answer); }
