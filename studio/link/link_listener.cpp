@@ -21,19 +21,32 @@ QString systemError(const char *what, int error)
     return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(error)));
 }
 
-// A connected descriptor that does not block and is not passed on to programs the studio starts.
+// Descriptors of the link do not block and are not passed on to programs that the studio starts.
+[[maybe_unused]] int nonBlocking(int descriptor)
+{
+    if (descriptor >= 0) {
+        ::fcntl(descriptor, F_SETFD, FD_CLOEXEC);
+        ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) | O_NONBLOCK);
+    }
+    return descriptor;
+}
+
+int streamSocket(int family)
+{
+#if defined(__linux__)
+    return ::socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+#else
+    return nonBlocking(::socket(family, SOCK_STREAM, 0));
+#endif
+}
+
 int acceptOne(int listening, sockaddr_storage *peer)
 {
     socklen_t length = sizeof *peer;
 #if defined(__linux__)
     return ::accept4(listening, reinterpret_cast<sockaddr *>(peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
 #else
-    const int descriptor = ::accept(listening, reinterpret_cast<sockaddr *>(peer), &length);
-    if (descriptor >= 0) {
-        ::fcntl(descriptor, F_SETFD, FD_CLOEXEC);
-        ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) | O_NONBLOCK);
-    }
-    return descriptor;
+    return nonBlocking(::accept(listening, reinterpret_cast<sockaddr *>(peer), &length));
 #endif
 }
 
@@ -80,7 +93,7 @@ bool LinkListener::listen(const QHostAddress &address, quint16 port)
         ipv4->sin_addr.s_addr = htonl(address.toIPv4Address());
         length = sizeof *ipv4;
     }
-    const int descriptor = ::socket(local.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const int descriptor = streamSocket(local.ss_family);
     if (descriptor < 0) {
         error_ = systemError("no socket", errno);
         return false;
