@@ -165,7 +165,7 @@ TEST(LayerPreviewProgramTest, TheDeleteQuestionStaysWhileARefreshRebuildsThePane
     };
     ASSERT_TRUE(StudioProgram::waitFor([&] { return requests("listLayers") > 0; }));
     StudioProgram::pause(500ms);
-    const int menuBar = menuBarHeight(StudioProgram::screenshotWithDialogs());
+    const int menuBar = menuBarHeight(studio.screenshot());
     ASSERT_GE(menuBar, 0) << "no sidebar in the window";
     // Everything under the question is dimmed, the sidebar too.
     const auto dimmed = [menuBar](const QImage &shot) { return shot.pixel(4, menuBar + 4) != sidebarColour; };
@@ -173,7 +173,7 @@ TEST(LayerPreviewProgramTest, TheDeleteQuestionStaysWhileARefreshRebuildsThePane
     studio.click(QPoint(sidebarWidth / 2, menuBar + 72 + 37 + 20 + 28 + 4 + 25));
     ASSERT_TRUE(StudioProgram::waitFor([&] { return requests("getLayer") > 0; }));
     StudioProgram::pause(700ms);
-    QImage shot = StudioProgram::screenshotWithDialogs();
+    QImage shot = studio.screenshot();
     StudioProgram::save(shot, QStringLiteral("delete-question-0-preview"));
 
     // In the header: the red "Delete", and "Show" just left of it.
@@ -193,7 +193,7 @@ TEST(LayerPreviewProgramTest, TheDeleteQuestionStaysWhileARefreshRebuildsThePane
     studio.click(deleteButton.center());
     const QRect belowHeader(0, header.bottom(), shot.width(), shot.height() - header.bottom());
     ASSERT_TRUE(StudioProgram::waitFor([&] {
-        shot = StudioProgram::screenshotWithDialogs();
+        shot = studio.screenshot();
         return dimmed(shot) && filledButtonIn(shot, belowHeader).has_value();
     })) << "no question";
     StudioProgram::save(shot, QStringLiteral("delete-question-1-asked"));
@@ -207,7 +207,7 @@ TEST(LayerPreviewProgramTest, TheDeleteQuestionStaysWhileARefreshRebuildsThePane
         return requests("listLayers") == 3 && commands.back() == QStringLiteral("getLayer");
     })) << "the answer to Show did not refresh the list";
     StudioProgram::pause(500ms);
-    shot = StudioProgram::screenshotWithDialogs();
+    shot = studio.screenshot();
     StudioProgram::save(shot, QStringLiteral("delete-question-2-after-refresh"));
     EXPECT_TRUE(dimmed(shot));
     const std::optional<QPoint> confirm = filledButtonIn(shot, belowHeader);
@@ -223,7 +223,7 @@ TEST(LayerPreviewProgramTest, TheDeleteQuestionStaysWhileARefreshRebuildsThePane
 
     // The question is gone, and so is the layer's pane.
     ASSERT_TRUE(StudioProgram::waitFor([&] {
-        shot = StudioProgram::screenshotWithDialogs();
+        shot = studio.screenshot();
         return !dimmed(shot) && runsOf(shot, destructiveColour, header, 40).empty();
     })) << "the question or the pane stayed";
     StudioProgram::save(shot, QStringLiteral("delete-question-3-deleted"));
