@@ -117,7 +117,7 @@ TEST(InspectorProgramTest, AKeyEditedInTheInspectorIsPushedWithOnlyThatKeyChange
         return std::ranges::count(studio.phone().commands(), QStringLiteral("listLayers")) > 0;
     }));
     StudioProgram::pause(500ms);
-    QImage shot = StudioProgram::screenshotWithDialogs();
+    QImage shot = studio.screenshot();
     const int menuBar = firstRowOf(shot, 4, sidebarColour);
     ASSERT_GE(menuBar, 0) << "no sidebar in the window";
 
@@ -127,13 +127,13 @@ TEST(InspectorProgramTest, AKeyEditedInTheInspectorIsPushedWithOnlyThatKeyChange
         return std::ranges::count(studio.phone().commands(), QStringLiteral("getLayer")) > 0;
     }));
     StudioProgram::pause(700ms);
-    shot = StudioProgram::screenshotWithDialogs();
+    shot = studio.screenshot();
     StudioProgram::save(shot, QStringLiteral("inspector-0-preview"));
     const std::optional<QPoint> edit =
         filledButtonIn(shot, QRect(sidebarWidth, menuBar, windowWidth - sidebarWidth, 100));
     ASSERT_TRUE(edit) << "no Edit button in the preview";
     studio.click(*edit);
-    ASSERT_TRUE(StudioProgram::waitFor([&] { return StudioProgram::screenshotWithDialogs().pixel(4, menuBar) == appBar; }))
+    ASSERT_TRUE(StudioProgram::waitFor([&] { return studio.screenshot().pixel(4, menuBar) == appBar; }))
         << "the editor did not open";
     StudioProgram::pause(500ms);
 
@@ -144,7 +144,7 @@ TEST(InspectorProgramTest, AKeyEditedInTheInspectorIsPushedWithOnlyThatKeyChange
                       gridBoxWidth - 2 * gridPadding, windowHeight - body - 2 * gridPadding);
     studio.click((grid.topLeft() + QPointF(grid.width() * 1.5 / 3, grid.height() * 0.5 / 2)).toPoint());
     StudioProgram::pause(300ms);
-    shot = StudioProgram::screenshotWithDialogs();
+    shot = studio.screenshot();
     StudioProgram::save(shot, QStringLiteral("inspector-1-selected"));
     const std::vector<int> rules = sidePanelRules(shot, body);
     ASSERT_EQ(rules.size(), 3u) << "the grid section's divider, and the inspector's above and below its form";
@@ -157,7 +157,7 @@ TEST(InspectorProgramTest, AKeyEditedInTheInspectorIsPushedWithOnlyThatKeyChange
     StudioProgram::pause(300ms);
     studio.typeText(QStringLiteral("play"));
     StudioProgram::pause(300ms);
-    shot = StudioProgram::screenshotWithDialogs();
+    shot = studio.screenshot();
     StudioProgram::save(shot, QStringLiteral("inspector-2-picker"));
     // The one tile left: the white glyph under the search field's underline, the first line of the primary colour
     // down the middle of the dialog.
@@ -170,7 +170,7 @@ TEST(InspectorProgramTest, AKeyEditedInTheInspectorIsPushedWithOnlyThatKeyChange
     StudioProgram::pause(300ms);
 
     // The third background swatch, found by its colour.
-    shot = StudioProgram::screenshotWithDialogs();
+    shot = studio.screenshot();
     const std::optional<QPoint> swatch =
         centreOf(shot, 0xFF1F3B2F, QRect(sidePanelLeft, formTop, 300, rules[2] - formTop), 0);
     ASSERT_TRUE(swatch) << "no background swatch 0xFF1F3B2F";
@@ -189,7 +189,7 @@ TEST(InspectorProgramTest, AKeyEditedInTheInspectorIsPushedWithOnlyThatKeyChange
         studio.key(QStringLiteral("Tab"));
     studio.key(QStringLiteral("space"));
     StudioProgram::pause(200ms);
-    shot = StudioProgram::screenshotWithDialogs();
+    shot = studio.screenshot();
     StudioProgram::save(shot, QStringLiteral("inspector-3-macro"));
 
     // "Apply": the filled button under the form. The canvas then shows the key as applied.
@@ -197,15 +197,15 @@ TEST(InspectorProgramTest, AKeyEditedInTheInspectorIsPushedWithOnlyThatKeyChange
     ASSERT_TRUE(apply) << "no Apply button";
     studio.click(*apply);
     StudioProgram::pause(300ms);
-    StudioProgram::save(StudioProgram::screenshotWithDialogs(), QStringLiteral("inspector-4-applied"));
+    StudioProgram::save(studio.screenshot(), QStringLiteral("inspector-4-applied"));
 
     // "Push to phone", then "Replace": the one filled button while the window under the dialog is dimmed.
     studio.click(QPoint(windowWidth - 12 - 60, menuBar + appBarHeight / 2));
     const QRect window(0, 0, windowWidth, windowHeight);
     std::optional<QPoint> replace;
-    ASSERT_TRUE(StudioProgram::waitFor([&] { return (replace = filledButtonIn(StudioProgram::screenshotWithDialogs(), window)).has_value(); }))
+    ASSERT_TRUE(StudioProgram::waitFor([&] { return (replace = filledButtonIn(studio.screenshot(), window)).has_value(); }))
         << "no confirmation";
-    StudioProgram::save(StudioProgram::screenshotWithDialogs(), QStringLiteral("inspector-5-confirm"));
+    StudioProgram::save(studio.screenshot(), QStringLiteral("inspector-5-confirm"));
     studio.click(*replace);
     ASSERT_TRUE(StudioProgram::waitFor([&] {
         return std::ranges::count(studio.phone().commands(), QStringLiteral("setActiveLayer")) > 0;

@@ -1,6 +1,7 @@
 // The real program shows a layer of the phone that is selected in the sidebar: fetched from the phone and drawn
 // read-only, every kind of widget in its colours and with its icons; and the question before a delete stays on
-// screen while the pane behind it is rebuilt. The screenshots are saved for a person to look at.
+// screen while the pane behind it is rebuilt, over the window as it is now. The screenshots are saved for a person
+// to look at.
 #include "tests/program/studio_program.h"
 
 #include <QColor>
@@ -165,7 +166,7 @@ TEST(LayerPreviewProgramTest, TheDeleteQuestionStaysWhileARefreshRebuildsThePane
     };
     ASSERT_TRUE(StudioProgram::waitFor([&] { return requests("listLayers") > 0; }));
     StudioProgram::pause(500ms);
-    const int menuBar = menuBarHeight(StudioProgram::screenshotWithDialogs());
+    const int menuBar = menuBarHeight(studio.screenshot());
     ASSERT_GE(menuBar, 0) << "no sidebar in the window";
     // Everything under the question is dimmed, the sidebar too.
     const auto dimmed = [menuBar](const QImage &shot) { return shot.pixel(4, menuBar + 4) != sidebarColour; };
@@ -173,7 +174,7 @@ TEST(LayerPreviewProgramTest, TheDeleteQuestionStaysWhileARefreshRebuildsThePane
     studio.click(QPoint(sidebarWidth / 2, menuBar + 72 + 37 + 20 + 28 + 4 + 25));
     ASSERT_TRUE(StudioProgram::waitFor([&] { return requests("getLayer") > 0; }));
     StudioProgram::pause(700ms);
-    QImage shot = StudioProgram::screenshotWithDialogs();
+    QImage shot = studio.screenshot();
     StudioProgram::save(shot, QStringLiteral("delete-question-0-preview"));
 
     // In the header: the red "Delete", and "Show" just left of it.
@@ -193,7 +194,7 @@ TEST(LayerPreviewProgramTest, TheDeleteQuestionStaysWhileARefreshRebuildsThePane
     studio.click(deleteButton.center());
     const QRect belowHeader(0, header.bottom(), shot.width(), shot.height() - header.bottom());
     ASSERT_TRUE(StudioProgram::waitFor([&] {
-        shot = StudioProgram::screenshotWithDialogs();
+        shot = studio.screenshot();
         return dimmed(shot) && filledButtonIn(shot, belowHeader).has_value();
     })) << "no question";
     StudioProgram::save(shot, QStringLiteral("delete-question-1-asked"));
@@ -207,7 +208,7 @@ TEST(LayerPreviewProgramTest, TheDeleteQuestionStaysWhileARefreshRebuildsThePane
         return requests("listLayers") == 3 && commands.back() == QStringLiteral("getLayer");
     })) << "the answer to Show did not refresh the list";
     StudioProgram::pause(500ms);
-    shot = StudioProgram::screenshotWithDialogs();
+    shot = studio.screenshot();
     StudioProgram::save(shot, QStringLiteral("delete-question-2-after-refresh"));
     EXPECT_TRUE(dimmed(shot));
     const std::optional<QPoint> confirm = filledButtonIn(shot, belowHeader);
@@ -223,10 +224,114 @@ TEST(LayerPreviewProgramTest, TheDeleteQuestionStaysWhileARefreshRebuildsThePane
 
     // The question is gone, and so is the layer's pane.
     ASSERT_TRUE(StudioProgram::waitFor([&] {
-        shot = StudioProgram::screenshotWithDialogs();
+        shot = studio.screenshot();
         return !dimmed(shot) && runsOf(shot, destructiveColour, header, 40).empty();
     })) << "the question or the pane stayed";
     StudioProgram::save(shot, QStringLiteral("delete-question-3-deleted"));
+    EXPECT_TRUE(studio.quit());
+}
+
+// The colour of what lies under the scrim of a question (0x8A000000).
+constexpr QRgb underScrim(QRgb colour)
+{
+    const auto dim = [](int channel) { return channel * (255 - 0x8A) / 255; };
+    return qRgb(dim(qRed(colour)), dim(qGreen(colour)), dim(qBlue(colour)));
+}
+
+bool near(QRgb pixel, QRgb colour, int tolerance)
+{
+    return std::abs(qRed(pixel) - qRed(colour)) <= tolerance && std::abs(qGreen(pixel) - qGreen(colour)) <= tolerance
+           && std::abs(qBlue(pixel) - qBlue(colour)) <= tolerance;
+}
+
+// The pixels of an area within a few steps of a colour in every channel.
+int pixelsNear(const QImage &shot, QRgb colour, const QRect &area, int tolerance = 12)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += near(shot.pixel(x, y), colour, tolerance);
+    }
+    return count;
+}
+
+constexpr QRgb linkedColour = 0xFF69F0AE;    // the pill of a linked phone
+constexpr QRgb notLinkedColour = 0xFFFF5252; // the pill with no phone
+constexpr QRgb selectionColour = 0xFF00E5FF; // the selected tile's bar
+constexpr QRgb mainAreaColour = 0xFF121218;
+
+// The question is a layer of the live window: the link drops while it is open, and behind it the window turns to
+// "Not linked" with the pairing screen at once; it keeps covering the window when the window is moved and resized.
+TEST(LayerPreviewProgramTest, BehindTheDeleteQuestionTheWindowShowsALinkDropAsItHappens)
+{
+    StudioProgram studio;
+    if (const QString reason = studio.start(); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    studio.layers().add(hiddenLayer, true, true);
+    ASSERT_TRUE(studio.linkPhone());
+    ASSERT_TRUE(StudioProgram::waitFor([&] {
+        return std::ranges::count(studio.phone().commands(), QStringLiteral("listLayers")) > 0;
+    }));
+    StudioProgram::pause(500ms);
+    const int menuBar = menuBarHeight(studio.screenshot());
+    ASSERT_GE(menuBar, 0) << "no sidebar in the window";
+    studio.click(QPoint(sidebarWidth / 2, menuBar + 72 + 37 + 20 + 28 + 4 + 25));
+    ASSERT_TRUE(StudioProgram::waitFor([&] {
+        return std::ranges::count(studio.phone().commands(), QStringLiteral("getLayer")) > 0;
+    }));
+    StudioProgram::pause(700ms);
+    QImage shot = studio.screenshot();
+    const QRect header(sidebarWidth, menuBar, shot.width() - sidebarWidth, 90);
+    const std::vector<QRect> red = runsOf(shot, destructiveColour, header, 40);
+    ASSERT_EQ(red.size(), 1u) << "no Delete in the header";
+
+    // The pill and the list, under the header of the sidebar.
+    const QRect pill(12, menuBar + 72, sidebarWidth - 24, 37);
+    const QRect list(0, menuBar + 72 + 37 + 20 + 28 + 4, sidebarWidth, 100);
+    const auto asked = [&](const QImage &image) {
+        return near(image.pixel(4, menuBar + 4), underScrim(sidebarColour), 2)
+               && filledButtonIn(image, image.rect()).has_value();
+    };
+    studio.click(red.front().center());
+    ASSERT_TRUE(StudioProgram::waitFor([&] { return asked(shot = studio.screenshot()); })) << "no question";
+    StudioProgram::save(shot, QStringLiteral("link-drop-question-0-asked"));
+    EXPECT_GT(pixelsNear(shot, underScrim(linkedColour), pill), 20) << "no linked phone behind the question";
+    EXPECT_GT(pixelsNear(shot, underScrim(selectionColour), list), 20) << "no selected tile behind the question";
+
+    studio.phone().close();
+    ASSERT_TRUE(StudioProgram::waitFor([&] {
+        shot = studio.screenshot();
+        return pixelsNear(shot, underScrim(notLinkedColour), pill) > 20;
+    })) << "the window behind the question does not show the link drop";
+    StudioProgram::pause(300ms);
+    shot = studio.screenshot();
+    StudioProgram::save(shot, QStringLiteral("link-drop-question-1-not-linked"));
+    EXPECT_TRUE(asked(shot)) << "the question went with the link";
+    EXPECT_EQ(pixelsNear(shot, underScrim(linkedColour), pill), 0);
+    EXPECT_EQ(pixelsNear(shot, underScrim(selectionColour), list), 0) << "a tile is still selected";
+
+    // Moved and made as small as the studio allows, the window is still covered, and the card is in its middle.
+    studio.display().moveResize(studio.window(), {200, 100, 900, 560});
+    ASSERT_TRUE(StudioProgram::waitFor([&] {
+        shot = studio.screenshot();
+        return shot.size() == QSize(900, 560) && asked(shot);
+    })) << "the question does not cover the window";
+    StudioProgram::pause(300ms);
+    shot = studio.screenshot();
+    StudioProgram::save(shot, QStringLiteral("link-drop-question-2-moved-and-resized"));
+    ASSERT_EQ(shot.size(), QSize(900, 560));
+    EXPECT_TRUE(asked(shot));
+    EXPECT_TRUE(near(shot.pixel(880, 555), underScrim(mainAreaColour), 2)) << "the window's corner is not dimmed";
+    const std::optional<QPoint> confirm = filledButtonIn(shot, shot.rect());
+    ASSERT_TRUE(confirm);
+    EXPECT_NEAR(confirm->y(), 560 / 2, 120) << "the card is not in the middle of the window";
+
+    // Escape answers nothing; the window is bright again and nothing was deleted.
+    studio.key(QStringLiteral("Escape"));
+    ASSERT_TRUE(StudioProgram::waitFor([&] { return studio.screenshot().pixel(4, menuBar + 4) == sidebarColour; }))
+        << "the question stayed";
+    StudioProgram::save(studio.screenshot(), QStringLiteral("link-drop-question-3-cancelled"));
+    EXPECT_EQ(std::ranges::count(studio.phone().commands(), QStringLiteral("deleteLayer")), 0);
     EXPECT_TRUE(studio.quit());
 }
 

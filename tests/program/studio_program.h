@@ -75,9 +75,10 @@ public:
     // Key names as xdotool knows them, e.g. "Return", "ctrl+a", "BackSpace".
     void key(const QString &keys);
 
-    // What the window shows now.
+    // What the window shows now, a question open over it included.
     QImage screenshot();
-    // What the screen shows where the window is, with the studio's dialogs (windows of their own) over it.
+    // What the screen shows at the window's standard frame: the window with any window of its own over it there (a
+    // drop-down's list, say).
     static QImage screenshotWithDialogs();
     // Saves a picture into the build folder's screenshots/ directory for a person to look at.
     static void save(const QImage &image, const QString &name);

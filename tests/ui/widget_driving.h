@@ -1,12 +1,12 @@
 #pragma once
 
 #include "studio/ui/widgets/form_field.h"
+#include "studio/ui/widgets/modal_dialog.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -72,7 +72,20 @@ inline void choose(QComboBox *combo, const QString &text)
     ASSERT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); })) << "the list did not close";
 }
 
-// Runs open, which shows a modal dialog (as ModalDialog::ask does), and once a dialog of type Dialog is up lets act
+// The question of type Dialog that is open over a window of the application, or null.
+template <typename Dialog = ModalDialog>
+Dialog *openQuestion()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        for (Dialog *dialog : window->findChildren<Dialog *>()) {
+            if (dialog->isVisible())
+                return dialog;
+        }
+    }
+    return nullptr;
+}
+
+// Runs open, which opens a question (as ModalDialog::ask does), and once a question of type Dialog is up lets act
 // answer it; then runs the event loop until that dialog is gone, by which time whoever asked has had the answer. A
 // dialog that does not come up, or is still there after the deadline, fails the test (and is dismissed). Answers
 // whether act ran.
@@ -83,8 +96,8 @@ bool answerModal(const std::function<void()> &open, const std::function<void(Dia
     open();
     QPointer<Dialog> dialog;
     const auto up = [&dialog] {
-        dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-        return dialog && dialog->isVisible();
+        dialog = openQuestion<Dialog>();
+        return !dialog.isNull();
     };
     if (!QTest::qWaitFor(up, static_cast<int>(deadline.count()))) {
         ADD_FAILURE() << "the dialog did not come up";

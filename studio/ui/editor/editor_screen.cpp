@@ -368,12 +368,12 @@ QCoro::Task<bool> EditorScreen::confirmReplace()
     text->setMaximumWidth(replaceTextMaxWidth);
     dialog->setContent(text);
     connect(dialog->addAction(ButtonKind::text, QStringLiteral("Cancel")), &QPushButton::clicked, dialog,
-            &QDialog::reject);
+            &ModalDialog::reject);
     connect(dialog->addAction(ButtonKind::filled, QStringLiteral("Replace")), &QPushButton::clicked, dialog,
-            &QDialog::accept);
+            &ModalDialog::accept);
 
     // Only "Replace" answers yes; Cancel, Escape, a press outside or the dialog going away answer no.
-    co_return co_await dialog->ask() == QDialog::Accepted;
+    co_return co_await dialog->ask() == ModalDialog::Accepted;
 }
 
 } // namespace vorlane

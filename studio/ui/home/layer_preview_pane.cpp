@@ -317,16 +317,16 @@ void LayerPreviewPane::confirmDelete()
     message->setTextFormat(Qt::PlainText);
     dialog->setContent(message);
     connect(dialog->addAction(ButtonKind::text, QStringLiteral("Cancel")), &QPushButton::clicked, dialog,
-            &QDialog::reject);
+            &ModalDialog::reject);
     connect(dialog->addAction(ButtonKind::filled, revert ? QStringLiteral("Revert") : QStringLiteral("Delete")),
-            &QPushButton::clicked, dialog, &QDialog::accept);
+            &QPushButton::clicked, dialog, &ModalDialog::accept);
     // Only the confirming button goes on; Cancel, Escape and a press outside end the dialog with nothing sent.
     // The answer takes what it needs along, so that it never reaches back into a pane that may be gone by then;
     // it is dropped if the window went first.
     QCoro::connect(dialog->ask(), window(),
                    [layers = layers().shared_from_this(), id = layer_.id,
                     onCleared = onCleared_](std::optional<int> answer) {
-                       if (answer == QDialog::Accepted)
+                       if (answer == ModalDialog::Accepted)
                            runDetached(thenRun(layers->deleteLayer(id), onCleared), "deleting a layer");
                    });
 }

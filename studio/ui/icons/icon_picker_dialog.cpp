@@ -23,6 +23,18 @@ namespace {
 constexpr int searchGap = 12;
 constexpr double noMatchOpacity = 0.5;
 
+// The picker's content: 440 wide and, where the window has room, 420 high; in a window too short for that, the grid
+// gives up height so that the actions stay in view.
+class PickerContent : public QWidget {
+public:
+    PickerContent()
+    {
+        setFixedWidth(IconPickerDialog::contentWidth);
+        setMaximumHeight(IconPickerDialog::contentHeight);
+    }
+    QSize sizeHint() const override { return {IconPickerDialog::contentWidth, IconPickerDialog::contentHeight}; }
+};
+
 } // namespace
 
 IconPickerDialog::IconPickerDialog(std::optional<std::int64_t> currentCodePoint, QWidget *parent)
@@ -36,8 +48,7 @@ IconPickerDialog::IconPickerDialog(std::optional<std::int64_t> currentCodePoint,
 {
     setTitle(QStringLiteral("Choose icon"));
 
-    auto *content = new QWidget();
-    content->setFixedSize(contentWidth, contentHeight);
+    auto *content = new PickerContent();
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -101,12 +112,6 @@ void IconPickerDialog::finish(Answer answer)
         reject();
     else
         accept();
-}
-
-void IconPickerDialog::showEvent(QShowEvent *event)
-{
-    ModalDialog::showEvent(event);
-    searchField->setFocus(Qt::OtherFocusReason);
 }
 
 std::optional<std::int64_t> IconPickerDialog::iconFor(const Answer &answer, std::optional<std::int64_t> current)

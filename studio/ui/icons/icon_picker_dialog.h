@@ -15,8 +15,8 @@ namespace vorlane {
 
 class IconGrid;
 
-// The modal dialog in which the user picks a key's icon from the catalogue, with a search over the names.
-// It ends with one of three answers: a code point (a tile was pressed), no icon ("No icon (text label)"), or
+// The question in which the user picks a key's icon from the catalogue, with a search over the names; it opens
+// with the focus in the search field (the first of its controls that is not a button). It ends with one of three answers: a code point (a tile was pressed), no icon ("No icon (text label)"), or
 // nothing (Cancel, Escape or a press outside).
 class IconPickerDialog : public ModalDialog {
     Q_OBJECT
@@ -43,9 +43,6 @@ public:
     std::optional<std::int64_t> currentCodePoint() const { return current; }
     QString query() const { return searchText; }
     const Answer &answer() const { return result; }
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     void setQuery(const QString &text);

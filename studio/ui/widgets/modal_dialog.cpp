@@ -3,16 +3,15 @@
 #include "studio/platform/one_shot.h"
 #include "studio/ui/look/studio_colors.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -26,21 +25,25 @@ constexpr int cardPadding = 24;
 constexpr int titleGap = 16;
 constexpr int actionsGap = 24;
 constexpr int actionSpacing = 8;
+// The least scrim around the card, in a window too small for it.
+constexpr int windowMargin = 16;
 
 } // namespace
 
 ModalDialog::ModalDialog(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    : QWidget(parent ? parent->window() : nullptr)
     , card(new QWidget(this))
     , titleLabel(new QLabel(card))
     , contentLayout(new QVBoxLayout())
     , actionLayout(new QHBoxLayout())
 {
-    setModal(true);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Made over a window that is already up, or not: either way it shows only when opened.
+    hide();
+    // Nothing the pointer does over the question reaches the window behind it.
+    setAttribute(Qt::WA_NoMousePropagation);
 
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setContentsMargins(windowMargin, windowMargin, windowMargin, windowMargin);
     outer->addWidget(card, 0, Qt::AlignCenter);
 
     titleLabel->setFont(studioFont(TextRole::headlineSmall));
@@ -63,13 +66,20 @@ ModalDialog::ModalDialog(QWidget *parent)
     column->addSpacing(titleGap);
     column->addLayout(contentLayout);
     column->addLayout(actionLayout);
+
+    // The question lives in the window but belongs to whoever asked it.
+    if (parent && parent != parentWidget())
+        connect(parent, &QObject::destroyed, this, [this] { delete this; });
+    if (parentWidget())
+        parentWidget()->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { keepFocusInside(now); });
 }
 
 void ModalDialog::setTitle(const QString &title)
 {
     titleLabel->setText(title);
     titleLabel->setVisible(!title.isEmpty());
-    setWindowTitle(title);
+    card->setAccessibleName(title);
 }
 
 QString ModalDialog::title() const
@@ -96,12 +106,17 @@ QPushButton *ModalDialog::addAction(ButtonKind kind, const QString &text)
     return button;
 }
 
+void ModalDialog::open()
+{
+    show();
+}
+
 QCoro::Task<std::optional<int>> ModalDialog::ask()
 {
     // Settled by whichever comes first, the dialog finishing or going away unanswered. The waiter resumes through
     // the application, which outlives both the dialog and whoever asked.
     const auto answer = std::make_shared<OneShot<std::optional<int>>>(QCoreApplication::instance());
-    connect(this, &QDialog::finished, [answer](int result) { answer->succeed(result); });
+    connect(this, &ModalDialog::finished, [answer](int result) { answer->succeed(result); });
     connect(this, &QObject::destroyed, [answer] { answer->succeed(std::nullopt); });
     const QPointer<ModalDialog> self(this);
     open();
@@ -111,6 +126,19 @@ QCoro::Task<std::optional<int>> ModalDialog::ask()
     co_return result;
 }
 
+void ModalDialog::done(int code)
+{
+    result_ = code;
+    const QPointer<ModalDialog> self(this);
+    hide();
+    if (code == Accepted)
+        emit accepted();
+    else if (code == Rejected)
+        emit rejected();
+    if (self)
+        emit finished(code);
+}
+
 QRect ModalDialog::cardGeometry() const
 {
     return card->geometry();
@@ -118,40 +146,116 @@ QRect ModalDialog::cardGeometry() const
 
 void ModalDialog::setVisible(bool visible)
 {
-    if (visible)
-        coverHostWindow();
-    QDialog::setVisible(visible);
+    if (visible == isVisible()) {
+        QWidget::setVisible(visible);
+        return;
+    }
+    if (visible) {
+        QWidget *focused = window()->focusWidget();
+        focusBefore = focused && focused != this && !isAncestorOf(focused) ? focused : nullptr;
+        coverWindow();
+        QWidget::setVisible(true);
+        raise();
+        // The focus starts on the first control that is not a button (a search field, say), else on the card,
+        // so that Enter presses a button only once the user has moved onto it.
+        QWidget *first = card;
+        for (QWidget *stop : tabStops()) {
+            if (!qobject_cast<QAbstractButton *>(stop)) {
+                first = stop;
+                break;
+            }
+        }
+        first->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // The focus goes back to where it was in the window, or, when that is gone, nowhere: a hidden question keeps
+    // none.
+    QWidget *focused = window()->focusWidget();
+    if (focusBefore && focusBefore->isVisible() && focusBefore->isEnabled() && focusBefore->window() == window())
+        focusBefore->setFocus(Qt::ActiveWindowFocusReason);
+    else if (focused && isAncestorOf(focused))
+        focused->clearFocus();
+    focusBefore = nullptr;
+    QWidget::setVisible(false);
 }
 
-void ModalDialog::coverHostWindow()
+void ModalDialog::coverWindow()
 {
-    QWidget *host = parentWidget() ? parentWidget()->window() : nullptr;
-    QRect area;
-    backdrop = QPixmap();
-    if (host) {
-        area = host->geometry();
-        backdrop = host->grab();
-    } else if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        area = screen->availableGeometry();
+    if (QWidget *host = parentWidget())
+        setGeometry(host->rect());
+    else
+        resize(sizeHint());
+}
+
+QList<QWidget *> ModalDialog::tabStops() const
+{
+    QList<QWidget *> stops;
+    for (QWidget *widget = nextInFocusChain(); widget && widget != this; widget = widget->nextInFocusChain()) {
+        if (isAncestorOf(widget) && widget->isVisibleTo(this) && widget->isEnabled() && !widget->focusProxy()
+            && (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
+            stops.append(widget);
     }
-    // The card always fits, even over a window smaller than it.
-    const QSize needed = layout()->totalMinimumSize().expandedTo(layout()->totalSizeHint());
-    if (area.width() < needed.width() || area.height() < needed.height()) {
-        const QPoint centre = area.center();
-        area.setSize(area.size().expandedTo(needed));
-        area.moveCenter(centre);
+    return stops;
+}
+
+bool ModalDialog::focusNextPrevChild(bool next)
+{
+    if (!isVisible())
+        return QWidget::focusNextPrevChild(next);
+    // Tab goes round the question's own controls; from the card it starts at the first (Shift+Tab: the last).
+    const QList<QWidget *> stops = tabStops();
+    if (stops.isEmpty())
+        return true;
+    const qsizetype at = stops.indexOf(focusWidget());
+    const qsizetype count = stops.size();
+    const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    stops[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void ModalDialog::keepFocusInside(QWidget *now)
+{
+    if (!isVisible() || !now || now == this || isAncestorOf(now) || now->window() != window())
+        return;
+    // Something behind took the focus (a screen rebuilt behind the question, say): it comes back once that is done.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!isVisible())
+                return;
+            QWidget *focused = QApplication::focusWidget();
+            if (focused && focused->window() == window() && !isAncestorOf(focused))
+                (focusWidget() ? focusWidget() : card)->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
+}
+
+bool ModalDialog::event(QEvent *event)
+{
+    // The window's shortcuts wait while the question is open: its keys go to the question.
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
     }
-    setGeometry(area);
-    if (host)
-        backdropOffset = host->geometry().topLeft() - area.topLeft();
+    return QWidget::event(event);
+}
+
+bool ModalDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && isVisible()) {
+        if (event->type() == QEvent::Resize)
+            coverWindow();
+        // A widget put into the window later would otherwise lie over the question.
+        else if (event->type() == QEvent::ChildAdded && static_cast<QChildEvent *>(event)->child() != this)
+            raise();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ModalDialog::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (!backdrop.isNull())
-        painter.drawPixmap(backdropOffset, backdrop);
     painter.fillRect(rect(), argbColor(colors::scrim));
     QPainterPath shape;
     shape.addRoundedRect(QRectF(card->geometry()), cardRadius, cardRadius);
@@ -160,11 +264,15 @@ void ModalDialog::paintEvent(QPaintEvent *)
 
 void ModalDialog::mousePressEvent(QMouseEvent *event)
 {
-    if (!card->geometry().contains(event->position().toPoint())) {
+    if (!card->geometry().contains(event->position().toPoint()))
         reject();
-        return;
-    }
-    QDialog::mousePressEvent(event);
+}
+
+void ModalDialog::keyPressEvent(QKeyEvent *event)
+{
+    // Escape cancels; no other key that the question's controls leave goes on to the window behind.
+    if (event->matches(QKeySequence::Cancel))
+        reject();
 }
 
 } // namespace vorlane

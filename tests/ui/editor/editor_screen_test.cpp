@@ -97,7 +97,11 @@ protected:
     EditorCanvas *canvas() const { return editor->findChild<EditorCanvas *>(); }
     WidgetPalette *palette() const { return editor->findChild<WidgetPalette *>(); }
     KeyEditorPanel *inspector() const { return editor->findChild<KeyEditorPanel *>(); }
-    ModalDialog *dialog() const { return editor->findChild<ModalDialog *>(QStringLiteral("replaceDialog")); }
+    // The question asked over the editor's window.
+    ModalDialog *dialog() const
+    {
+        return navigator->window()->findChild<ModalDialog *>(QStringLiteral("replaceDialog"));
+    }
 
     PaletteEntry *entry(const QString &label) const
     {
@@ -419,7 +423,7 @@ TEST_F(EditorScreenTest, APageClosedWhileItAsksToReplaceIsLeftAloneAndSendsNothi
         ASSERT_FALSE(editor);
         EXPECT_FALSE(question) << "the question goes with its page";
         runFor(100ms);
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(test::openQuestion(), nullptr);
         EXPECT_TRUE(layerCommands().empty());
     }
 }

@@ -18,6 +18,7 @@
 #include "tests/support/screen_harness.h"
 #include "tests/ui/shown_controls.h"
 #include "tests/ui/ui_test_support.h"
+#include "tests/ui/widget_driving.h"
 
 #include <QApplication>
 #include <QJsonObject>
@@ -470,7 +471,7 @@ protected:
     void askToDelete()
     {
         click(action(QStringLiteral("Delete")));
-        question = qobject_cast<ModalDialog *>(QApplication::activeModalWidget());
+        question = test::openQuestion();
         ASSERT_NE(question, nullptr);
         ASSERT_EQ(question->title(), QStringLiteral("Delete \"My macros\"?"));
     }
@@ -507,7 +508,7 @@ TEST_F(DeleteQuestionTest, StaysOpenWhileARefreshRebuildsThePaneAndDeletesTheLay
     runFor(100ms);
     ASSERT_TRUE(question) << "the question went with the pane";
     EXPECT_TRUE(question->isVisible());
-    EXPECT_EQ(QApplication::activeModalWidget(), question.data());
+    EXPECT_EQ(test::openQuestion(), question.data());
     EXPECT_EQ(shell->selectedId(), QString::fromLatin1(hiddenId));
 
     const std::size_t sent = harness.phone().requestLines().size();

@@ -10,6 +10,7 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/screen_harness.h"
 #include "tests/ui/ui_test_support.h"
+#include "tests/ui/widget_driving.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -161,7 +162,7 @@ protected:
     // Saves what the view shows, for a person to look at.
     void saveView(const QString &name) { test::saveForReview(harness_.view().grab().toImage(), name); }
 
-    static ModalDialog *dialog() { return qobject_cast<ModalDialog *>(QApplication::activeModalWidget()); }
+    static ModalDialog *dialog() { return test::openQuestion(); }
 
 protected:
     mutable ScreenHarness harness_;
@@ -405,7 +406,7 @@ TEST_F(LayerPreviewTest, ACancelledOrDismissedConfirmationSendsNothing)
             EXPECT_TRUE(hasLabel(shown, QString::fromLatin1(c.message)));
             EXPECT_EQ(actionTexts(shown), (std::vector<QString>{"Cancel", QString::fromLatin1(c.confirm)}));
             if (dismissal == Dismissal::cancel)
-                test::saveForReview(shown->grab().toImage(), QStringLiteral("layer-preview-confirm-") + c.id);
+                test::saveForReview(shown->window()->grab().toImage(), QStringLiteral("layer-preview-confirm-") + c.id);
 
             switch (dismissal) {
             case Dismissal::cancel:

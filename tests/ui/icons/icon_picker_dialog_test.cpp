@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
 
@@ -36,13 +37,13 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
     }
 
-    static QLineEdit *searchField(const QDialog &dialog)
+    static QLineEdit *searchField(const ModalDialog &dialog)
     {
         return dialog.findChild<QLineEdit *>(QStringLiteral("searchField"));
     }
-    static IconGrid *grid(const QDialog &dialog) { return dialog.findChild<IconGrid *>(QStringLiteral("iconGrid")); }
-    static QLabel *noMatch(const QDialog &dialog) { return dialog.findChild<QLabel *>(QStringLiteral("noMatchLabel")); }
-    static QPushButton *button(const QDialog &dialog, const QString &text)
+    static IconGrid *grid(const ModalDialog &dialog) { return dialog.findChild<IconGrid *>(QStringLiteral("iconGrid")); }
+    static QLabel *noMatch(const ModalDialog &dialog) { return dialog.findChild<QLabel *>(QStringLiteral("noMatchLabel")); }
+    static QPushButton *button(const ModalDialog &dialog, const QString &text)
     {
         for (QPushButton *candidate : dialog.findChildren<QPushButton *>()) {
             if (candidate->text() == text)
@@ -50,18 +51,18 @@ protected:
         }
         return nullptr;
     }
-    static QStringList shownNames(const QDialog &dialog)
+    static QStringList shownNames(const ModalDialog &dialog)
     {
         QStringList names;
         for (const IconCatalogEntry &entry : grid(dialog)->entries())
             names << entry.displayName();
         return names;
     }
-    static int indexOf(const QDialog &dialog, const QString &name)
+    static int indexOf(const ModalDialog &dialog, const QString &name)
     {
         return static_cast<int>(shownNames(dialog).indexOf(name));
     }
-    static void clickTile(QDialog &dialog, const QString &name)
+    static void clickTile(ModalDialog &dialog, const QString &name)
     {
         IconGrid *tiles = grid(dialog);
         const int index = indexOf(dialog, name);
@@ -70,7 +71,7 @@ protected:
         dialog.findChild<QScrollArea *>()->ensureVisible(centre.x(), centre.y());
         QTest::mouseClick(tiles, Qt::LeftButton, {}, centre);
     }
-    static void retype(QDialog &dialog, const QString &text)
+    static void retype(ModalDialog &dialog, const QString &text)
     {
         searchField(dialog)->clear();
         QTest::keyClicks(searchField(dialog), text);
@@ -94,7 +95,7 @@ TEST_F(IconPickerDialogTest, OpensOnEveryIconWithTheSearchFocused)
 {
     IconPickerDialog dialog(std::nullopt, &host);
     dialog.open();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(dialog.isVisible());
 
     EXPECT_EQ(dialog.title(), QStringLiteral("Choose icon"));
     QLineEdit *field = searchField(dialog);
@@ -118,12 +119,34 @@ TEST_F(IconPickerDialogTest, OpensOnEveryIconWithTheSearchFocused)
     test::saveForReview(dialog.grab().toImage(), QStringLiteral("icon-picker"));
 }
 
+// In the studio's smallest window the card keeps inside the window: the grid gives up height, the actions stay in
+// view below it, and the grid still scrolls through every icon.
+TEST_F(IconPickerDialogTest, InAShortWindowTheGridGivesUpHeightAndTheActionsStayInView)
+{
+    host.resize(900, 560);
+    IconPickerDialog dialog(std::nullopt, &host);
+    dialog.open();
+    ASSERT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.rect().contains(dialog.cardGeometry()));
+    const QWidget *content = searchField(dialog)->parentWidget();
+    const QRect contentArea(content->mapTo(&dialog, QPoint()), content->size());
+    EXPECT_EQ(contentArea.width(), 440);
+    EXPECT_LT(contentArea.height(), 420);
+    for (const QString &text : {QStringLiteral("No icon (text label)"), QStringLiteral("Cancel")}) {
+        QPushButton *action = button(dialog, text);
+        EXPECT_GE(action->mapTo(&dialog, QPoint()).y(), contentArea.bottom()) << text.toStdString();
+        EXPECT_TRUE(dialog.cardGeometry().contains(QRect(action->mapTo(&dialog, QPoint()), action->size())));
+    }
+    EXPECT_EQ(grid(dialog)->entries().size(), 74u);
+    test::saveForReview(host.grab().toImage(), QStringLiteral("icon-picker-short-window"));
+}
+
 // A screen reader finds a name on the search field (and its glyph) and on both buttons.
 TEST_F(IconPickerDialogTest, EveryControlHasANameForScreenReaders)
 {
     IconPickerDialog dialog(std::nullopt, &host);
     dialog.open();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(dialog.isVisible());
     EXPECT_TRUE(test::everyControlNamed(dialog, {"Search icons", "No icon (text label)", "Cancel"}));
 }
 
@@ -131,7 +154,7 @@ TEST_F(IconPickerDialogTest, TypingFiltersTheGridAndAMissShowsTheQueryAsTyped)
 {
     IconPickerDialog dialog(std::nullopt, &host);
     dialog.open();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(dialog.isVisible());
 
     retype(dialog, QStringLiteral(" MIC "));
     EXPECT_EQ(dialog.query(), QStringLiteral(" MIC "));
@@ -170,7 +193,7 @@ TEST_F(IconPickerDialogTest, CurrentIconsTileIsBorderedInThePrimaryColour)
         SCOPED_TRACE(c.highlighted.toStdString());
         IconPickerDialog dialog(c.current, &host);
         dialog.open();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_TRUE(dialog.isVisible());
         IconGrid *tiles = grid(dialog);
         const int expected = c.highlighted.isEmpty() ? -1 : indexOf(dialog, c.highlighted);
         EXPECT_EQ(tiles->currentIndex(), expected);
@@ -202,7 +225,7 @@ TEST_F(IconPickerDialogTest, TileShowsItsNameAsTooltip)
 {
     IconPickerDialog dialog(std::nullopt, &host);
     dialog.open();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(dialog.isVisible());
     IconGrid *tiles = grid(dialog);
     const QPoint centre = tiles->tileRect(indexOf(dialog, QStringLiteral("Razor / split"))).center().toPoint();
     QHelpEvent help(QEvent::ToolTip, centre, tiles->mapToGlobal(centre));
@@ -269,16 +292,40 @@ TEST_F(IconPickerDialogTest, DestroyingItsParentWhileOpenEndsThePickerWithoutAnA
     const QPointer<QWidget> watch = page;
     EXPECT_EQ(pick(play, [page](IconPickerDialog &) { delete page; }, page), play);
     EXPECT_TRUE(watch.isNull());
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(test::openQuestion(), nullptr);
+}
+
+// From the search field, Tab goes round the picker's own controls: the grid, which the keyboard scrolls, and the two
+// buttons.
+TEST_F(IconPickerDialogTest, TabGoesRoundThePickerAndTheKeyboardScrollsTheGrid)
+{
+    IconPickerDialog dialog(std::nullopt, &host);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    dialog.open();
+    auto *gridArea = dialog.findChild<QScrollArea *>();
+    const std::vector<QWidget *> expected = {gridArea, button(dialog, QStringLiteral("No icon (text label)")),
+                                             button(dialog, QStringLiteral("Cancel")), searchField(dialog)};
+    ASSERT_EQ(QApplication::focusWidget(), searchField(dialog));
+    std::vector<QWidget *> visited;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.push_back(QApplication::focusWidget());
+    }
+    EXPECT_EQ(visited, expected);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), gridArea);
+    QTest::keyClick(gridArea, Qt::Key_PageDown);
+    EXPECT_GT(gridArea->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(IconPickerDialogTest, PressInsideTheCardKeepsTheDialogOpen)
 {
     IconPickerDialog dialog(play, &host);
     dialog.open();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(dialog.isVisible());
     const QRect card = dialog.cardGeometry();
-    EXPECT_TRUE(dialog.geometry().contains(host.geometry()));
+    EXPECT_EQ(dialog.geometry(), host.rect());
     QTest::mouseClick(&dialog, Qt::LeftButton, {}, card.topLeft() + QPoint(30, 10));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(std::holds_alternative<std::monostate>(dialog.answer()));

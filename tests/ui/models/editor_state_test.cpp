@@ -249,6 +249,41 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"A", c00}}}),
     [](const ::testing::TestParamInfo<DropCase> &info) { return std::string(info.param.name); });
 
+// A drop unpins exactly the keys whose stored cells lie in the landing area: a key that only touches it, on a side or
+// at a corner, keeps its place; one that reaches into it by a single cell loses it.
+TEST(EditorStateTest, ADropUnpinsExactlyTheKeysWhoseStoredCellsItCovers)
+{
+    struct Case {
+        const char *name;
+        GridCell at;
+        int colSpan;
+        int rowSpan;
+        bool unpinned;
+    };
+    // A jog dial, 2 by 2, lands on columns 1 and 2, rows 1 and 2 of a 4 by 4 grid.
+    const Case cases[] = {
+        {"just above", c10, 2, 1, false},
+        {"just below", GridCell{1, 3}, 2, 1, false},
+        {"just left", c01, 1, 2, false},
+        {"just right", GridCell{3, 1}, 1, 2, false},
+        {"at the corner above left", c00, 1, 1, false},
+        {"at the corner below right", GridCell{3, 3}, 1, 1, false},
+        {"on its first cell", c11, 1, 1, true},
+        {"on its last cell", c22, 1, 1, true},
+        {"reaching down into it", c20, 1, 2, true},
+        {"reaching right into it", c02, 2, 1, true},
+        {"around it", c00, 4, 4, true},
+        {"reaching down past the grid", c10, 1, 9, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorState state = stateOf(4, 4, {key("K", c.at, c.colSpan, c.rowSpan)});
+        ASSERT_EQ(state.handleDrop(LayerWidgetType::jogDial, c22), Placement::placed);
+        ASSERT_EQ(stored(state).back(), (Stored{"Jog", c11}));
+        EXPECT_EQ(stored(state).front(), (Stored{"K", c.unpinned ? std::nullopt : std::optional(c.at)}));
+    }
+}
+
 TEST(EditorStateTest, AFullGridKeepsADroppedWidgetSelectedWithoutAPlace)
 {
     EditorState state = stateOf(2, 1, {key("A", c00), key("B", c10)});

@@ -668,7 +668,7 @@ TEST_F(KeyEditorPanelTest, APanelReplacedWhileThePickerIsOpenIsNotTouchedByItsAn
         SCOPED_TRACE(answered ? "replaced just after a tile was pressed" : "replaced with the picker open");
         open(keyFrom(R"({"label": "K", "action": {"type": "noop"}, "icon": 58571})"));
         QTest::mouseClick(named<IconChoiceButton>(QStringLiteral("iconButton")), Qt::LeftButton);
-        const QPointer<IconPickerDialog> picker = qobject_cast<IconPickerDialog *>(QApplication::activeModalWidget());
+        const QPointer<IconPickerDialog> picker = test::openQuestion<IconPickerDialog>();
         ASSERT_TRUE(picker);
         if (answered) {
             auto *grid = picker->findChild<IconGrid *>(QStringLiteral("iconGrid"));
@@ -681,7 +681,7 @@ TEST_F(KeyEditorPanelTest, APanelReplacedWhileThePickerIsOpenIsNotTouchedByItsAn
                                    [] {}, host.get());
         host->layout()->addWidget(panel);
         test::runFor(std::chrono::milliseconds(100));
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(test::openQuestion(), nullptr);
         EXPECT_EQ(named<IconChoiceButton>(QStringLiteral("iconButton"))->codePoint(), std::nullopt);
         EXPECT_TRUE(appliedKeys.empty());
     }
