@@ -16,8 +16,9 @@ namespace vorlane {
 class IconGrid;
 
 // The question in which the user picks a key's icon from the catalogue, with a search over the names; it opens
-// with the focus in the search field (the first of its controls that is not a button). It ends with one of three answers: a code point (a tile was pressed), no icon ("No icon (text label)"), or
-// nothing (Cancel, Escape or a press outside).
+// with the focus in the search field (the first of its controls that is not a button). It ends with one of three
+// answers: a code point (a tile was pressed), no icon ("No icon (text label)"), or nothing (Cancel, Escape or a
+// press outside).
 class IconPickerDialog : public ModalDialog {
     Q_OBJECT
 
