@@ -171,7 +171,10 @@ QLineEdit[textField="title"]:focus {
     padding-bottom: 4px;
 }
 
+/* A drop-down opens below (or above) its field as a list that shows the row the pointer or the keyboard is on; the
+   style's own popup would lay its items over the field, every one alike. */
 QComboBox {
+    combobox-popup: 0;
     color: {{onSurface}};
     background-color: transparent;
     border: none;
@@ -191,10 +194,7 @@ QComboBox QAbstractItemView {
     selection-color: {{onSurface}};
     selection-background-color: {{onSurfacePressed}};
 }
-/* A key list opens below its field as a short list that scrolls; the style's own popup would show all of its
-   names at once, as tall as the screen. */
-vorlane--KeyNameComboBox { combobox-popup: 0; }
-vorlane--KeyNameComboBox QAbstractItemView::item {
+QComboBox QAbstractItemView::item {
     min-height: 24px;
     padding: 0px 8px;
 }
