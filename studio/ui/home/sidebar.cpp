@@ -130,6 +130,7 @@ QWidget *Sidebar::makeListArea()
     listArea_->addWidget(message_);
 
     auto *scroll = new QScrollArea(listArea_);
+    scroll->setFocusPolicy(Qt::NoFocus); // the keyboard goes to the tiles, which it scrolls into sight
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -189,6 +190,13 @@ void Sidebar::showTiles(const std::vector<LayerSummary> &layers, const std::opti
         connect(tile, &LayerTile::clicked, this, [this, tile] { actions_.onSelect(tile->layer().id); });
         tileColumn_->insertWidget(static_cast<int>(i), tile);
         tiles_.push_back(tile);
+    }
+    // The keyboard goes down the sidebar as it is shown: the tiles, made after the rest of the window, come
+    // between Refresh and New layer.
+    QWidget *previous = refresh_;
+    for (LayerTile *tile : tiles_) {
+        setTabOrder(previous, tile);
+        previous = tile;
     }
 }
 

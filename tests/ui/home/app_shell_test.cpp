@@ -297,6 +297,39 @@ TEST_F(AppShellTest, EveryControlHasANameForScreenReaders)
     EXPECT_TRUE(test::everyControlNamed(harness.view(), {"Unlink", "New QR code", "Back to layers"}));
 }
 
+// The keyboard goes through the home screen as it is shown, top to bottom: the pill, Refresh, the tiles, New layer,
+// then the main area (the banner above the preview first), with no stop that shows nothing (the tiles' scrolling
+// area takes no focus).
+TEST_F(AppShellTest, TabGoesDownTheSidebarThenIntoTheMainArea)
+{
+    start(false);
+    ASSERT_TRUE(runUntil([this] { return shell->banner() != nullptr; }));
+    link();
+    select("media");
+    harness.view().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&harness.view()));
+    sidebar().linkPill()->setFocus(Qt::TabFocusReason);
+
+    std::vector<QWidget *> expected{sidebar().refreshButton()};
+    for (LayerTile *tile : sidebar().tiles())
+        expected.push_back(tile);
+    expected.push_back(sidebar().newLayerButton());
+    expected.push_back(shell->banner()->grantButton());
+    expected.push_back(buttonWithText(mainArea<LayerPreviewPane>(), QStringLiteral("Edit")));
+    for (QWidget *next : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_EQ(focused, next) << "Tab went to " << focused->metaObject()->className() << " "
+                                 << focused->accessibleName().toStdString() << " instead of "
+                                 << next->accessibleName().toStdString();
+    }
+    // And back up the same way.
+    for (auto previous = expected.rbegin() + 1; previous != expected.rend(); ++previous) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        ASSERT_EQ(QApplication::focusWidget(), *previous);
+    }
+}
+
 TEST_F(AppShellTest, WhenTheLinkDropsTheSelectionGoesAndTheListEmptiesWithoutARequest)
 {
     start();
