@@ -10,6 +10,7 @@
 #include "studio/ui/widgets/control_names.h"
 #include "studio/ui/widgets/section_header.h"
 #include "studio/ui/widgets/text_label.h"
+#include "studio/ui/widgets/wrapping_label.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -121,12 +122,11 @@ QWidget *Sidebar::makeListArea()
                               Qt::AlignCenter);
     listArea_->addWidget(progressPage_);
 
-    message_ = new TextLabel(QString(), studioFont(listMessageSize), withOpacity(colors::white, listMessageOpacity),
-                             listArea_);
+    // An error's text comes from the phone, as plain text; a long word of it breaks where the line ends.
+    message_ = new WrappingLabel(QString(), studioFont(listMessageSize), withOpacity(colors::white, listMessageOpacity),
+                                 listArea_);
     message_->setObjectName(QStringLiteral("listMessage"));
-    message_->setTextFormat(Qt::PlainText); // an error's text comes from the phone
     message_->setAlignment(Qt::AlignCenter);
-    message_->setWordWrap(true);
     listArea_->addWidget(message_);
 
     auto *scroll = new QScrollArea(listArea_);

@@ -13,6 +13,7 @@
 #include "studio/ui/models/layer_kind.h"
 #include "studio/ui/widgets/modal_dialog.h"
 #include "studio/ui/widgets/page_navigator.h"
+#include "studio/ui/widgets/wrapping_label.h"
 #include "studio/vorlane_studio_app.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/screen_harness.h"
@@ -380,15 +381,27 @@ TEST_F(AppShellTest, AFailedListShowsItsErrorUntilRefreshGetsTheList)
     harness.layers().refuse(QStringLiteral("listLayers"), markup);
     click(sidebar().refreshButton());
     ASSERT_TRUE(runUntil([&] { return sidebar().listMessage() == QStringLiteral("Studio error: ") + markup; }));
-    const auto *message = sidebar().findChild<QLabel *>(QStringLiteral("listMessage"));
-    // The longest word sets the least width of the wrapped text: the tagged word itself, not a bold "locked".
-    EXPECT_GE(message->minimumSizeHint().width(), message->fontMetrics().horizontalAdvance(markup))
+    const auto *message = sidebar().findChild<WrappingLabel *>(QStringLiteral("listMessage"));
+    EXPECT_EQ(message->lines().join(QString()), QStringLiteral("Studio error: ") + markup)
         << "the tags were taken as markup";
+
+    // A word longer than the line breaks inside itself, on a line of its own, and nothing is cut.
+    harness.layers().refuse(QStringLiteral("listLayers"), QStringLiteral("layer_storage_unavailable_try_again_later"));
+    click(sidebar().refreshButton());
+    ASSERT_TRUE(runUntil([this] { return sidebar().listMessage().endsWith(QStringLiteral("later")); }));
+    const QStringList lines = message->lines();
+    test::saveForReview(sidebar().grab().toImage(), QStringLiteral("sidebar-long-error"));
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.front(), QStringLiteral("Studio error: "));
+    EXPECT_EQ(lines.join(QString()), QStringLiteral("Studio error: layer_storage_unavailable_try_again_later"));
+    for (const QString &line : lines)
+        EXPECT_LE(message->fontMetrics().horizontalAdvance(line.trimmed()), message->contentsRect().width())
+            << line.toStdString();
 
     harness.layers().answerNormally(QStringLiteral("listLayers"));
     click(sidebar().refreshButton());
     ASSERT_TRUE(runUntil([this] { return sidebar().tiles().size() == std::size(phoneLayers); }));
-    EXPECT_EQ(shell->reloadTick(), 2);
+    EXPECT_EQ(shell->reloadTick(), 3);
     EXPECT_EQ(sidebar().listMessage(), QString());
 }
 
