@@ -252,8 +252,9 @@ TEST_F(EditorProgramTest, AKeyMovedInAQuickFlickLandsWhereItsCornerIs)
 }
 
 // The side panel in the real window: one colour down its inset but for its dividers; a held grid slider shows its
-// value in the theme's colours, not in a white tooltip; and the inspector's "Key" list opens below its field as
-// twelve whole rows, leaving the field's underline in sight.
+// value in the theme's colours, not in a white tooltip; the inspector's "Widget type" list highlights the row the
+// keyboard moves to; and its "Key" list opens below its field as twelve whole rows, leaving the field's underline in
+// sight.
 TEST_F(EditorProgramTest, TheSidePanelItsSliderValueAndAKeyListInTheRealWindow)
 {
     const EditorLayout editor = openNewLayer();
@@ -290,24 +291,59 @@ TEST_F(EditorProgramTest, TheSidePanelItsSliderValueAndAKeyListInTheRealWindow)
     EXPECT_GT(drop, 200) << "no value over the handle";
     EXPECT_EQ(white, 0) << "a white box over the panel";
 
-    // A tap on "Key" adds a key and opens its inspector; from the caption the keyboard goes through the icon, the
-    // two rows of swatches, the type, the two spans and the action's kinds to the "Key" list.
+    // A tap on "Key" adds a key and opens its inspector; from the caption the keyboard goes through the icon and
+    // the two rows of swatches to the "Widget type" list, then through the two spans and the action's kinds to the
+    // "Key" list.
     studio.click(editor.keyEntry);
     StudioProgram::pause(300ms);
     const std::vector<int> rules = sidePanelRules(onScreen(), body);
     ASSERT_EQ(rules.size(), 3u) << "the grid section's divider, and the inspector's above and below its form";
     studio.click(QPoint(panelLeft + 100, rules[1] + 1 + 47));
-    for (int i = 0; i < 8; ++i)
-        studio.key(QStringLiteral("Tab"));
-    StudioProgram::pause(200ms);
     // The focused field's underline is the primary colour; its last row is the field's last.
     const int x = panelLeft + 150;
+    const auto focusedFieldBottom = [&](const QImage &picture) {
+        int bottom = -1;
+        for (int y = rules[1]; y < rules[2]; ++y) {
+            if (near(picture.pixel(x, y), primary, 2))
+                bottom = y;
+        }
+        return bottom;
+    };
+    for (int i = 0; i < 4; ++i)
+        studio.key(QStringLiteral("Tab"));
+    StudioProgram::pause(200ms);
+    const int typeBottom = focusedFieldBottom(onScreen());
+    ASSERT_GE(typeBottom, 0) << "the Widget type field has no focus";
+
+    // The open list highlights its current row, "Key", and after Down the next one: one row of 24 further down.
+    const auto highlightedRows = [&](const QImage &picture) {
+        std::vector<int> rows;
+        for (int y = typeBottom + 1; y < typeBottom + 1 + 7 * 24; ++y) {
+            if (!near(picture.pixel(windowWidth - 24, y), keyListColour, 2))
+                rows.push_back(y);
+        }
+        return rows;
+    };
+    studio.key(QStringLiteral("alt+Down"));
+    StudioProgram::pause(500ms);
+    const std::vector<int> opened = highlightedRows(onScreen());
+    studio.key(QStringLiteral("Down"));
+    StudioProgram::pause(200ms);
     shot = onScreen();
-    int fieldBottom = -1;
-    for (int y = rules[1]; y < rules[2]; ++y) {
-        if (near(shot.pixel(x, y), primary, 2))
-            fieldBottom = y;
-    }
+    StudioProgram::save(shot, QStringLiteral("editor-widget-type-list"));
+    const std::vector<int> moved = highlightedRows(shot);
+    ASSERT_EQ(opened.size(), 24u) << "no row highlighted in the open list";
+    ASSERT_EQ(moved.size(), 24u) << "no row highlighted after Down";
+    EXPECT_EQ(opened.front(), typeBottom + 1);
+    EXPECT_EQ(moved.front(), opened.front() + 24);
+    studio.key(QStringLiteral("Escape"));
+    StudioProgram::pause(200ms);
+
+    for (int i = 0; i < 4; ++i)
+        studio.key(QStringLiteral("Tab"));
+    StudioProgram::pause(200ms);
+    shot = onScreen();
+    const int fieldBottom = focusedFieldBottom(shot);
     ASSERT_GE(fieldBottom, 0) << "the Key field has no focus";
     studio.key(QStringLiteral("alt+Down"));
     StudioProgram::pause(500ms);

@@ -18,6 +18,7 @@ WidgetPalette::WidgetPalette(QWidget *parent)
     : QScrollArea(parent)
 {
     setObjectName(QStringLiteral("widgetPalette"));
+    setFocusPolicy(Qt::NoFocus); // no stop of its own: the keyboard goes to the entries
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -34,12 +34,12 @@ AccessibilityBanner::AccessibilityBanner(QWidget *parent)
     text->setWordWrap(true);
     row->addWidget(text, 1);
     row->addSpacing(bannerGap);
-    QPushButton *grant = makeButton(ButtonKind::filled, QStringLiteral("Grant access"), std::nullopt, this);
-    row->addWidget(grant);
+    grant_ = makeButton(ButtonKind::filled, QStringLiteral("Grant access"), std::nullopt, this);
+    row->addWidget(grant_);
 
     // The host's answer does not matter: the banner goes once the permission poll reports it granted.
     const WidgetRef ref(this);
-    connect(grant, &QPushButton::clicked, this, [channel = ref.read(studioEnvironmentProvider).injectorChannel] {
+    connect(grant_, &QPushButton::clicked, this, [channel = ref.read(studioEnvironmentProvider).injectorChannel] {
         runDetached(requestAccessibilityAccess(channel), "the accessibility request");
     });
 }

@@ -15,6 +15,7 @@
 
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace vorlane {
@@ -131,6 +132,8 @@ void AppShell::showBanner(bool shown)
     if (shown && !banner_) {
         banner_ = new AccessibilityBanner(panel_);
         panelColumn_->insertWidget(0, banner_);
+        // Above the main area, whose controls may be older: the keyboard reaches it from New layer.
+        setTabOrder(sidebar_->newLayerButton(), banner_->grantButton());
     }
     if (banner_)
         banner_->setVisible(shown);

@@ -13,6 +13,7 @@
 #include "studio/ui/widgets/glyph_label.h"
 #include "studio/ui/widgets/modal_dialog.h"
 #include "studio/ui/widgets/text_label.h"
+#include "studio/ui/widgets/wrapping_label.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -80,7 +81,8 @@ LayerPreviewPane::LayerPreviewPane(LayerSummary layer, int reloadToken, std::fun
     , onRefresh_(std::move(onRefresh))
     , onCleared_(std::move(onCleared))
     , name_(new ElidedLabel(nameFont(), darkScheme.onSurface, this))
-    , kind_(new ElidedLabel(studioFont(TextRole::bodySmall), withOpacity(colors::white, kindOpacity), this))
+    , kind_(new WrappingLabel(QString(), studioFont(TextRole::bodySmall), withOpacity(colors::white, kindOpacity),
+                              this))
     , body_(new QStackedWidget(this))
     , waiting_(new QWidget(body_))
     , failure_(new QWidget(body_))
@@ -88,21 +90,24 @@ LayerPreviewPane::LayerPreviewPane(LayerSummary layer, int reloadToken, std::fun
                                withOpacity(colors::white, errorTextOpacity), failure_))
     , grid_(new GridPreview(body_))
 {
-    // The header: the name over the kind line, then the actions.
+    // The header: the name (cut with an ellipsis) over the kind line (wrapped), then the actions.
     name_->setObjectName(QStringLiteral("layerName"));
     kind_->setObjectName(QStringLiteral("layerKind"));
 
+    // Centred in the header's height by stretches rather than by alignment, which would hold the column to the
+    // height of a kind line on one line.
     auto *titles = new QVBoxLayout();
     titles->setSpacing(0);
+    titles->addStretch(1);
     titles->addWidget(name_);
     titles->addSpacing(nameGap);
     titles->addWidget(kind_);
+    titles->addStretch(1);
 
     auto *header = new QHBoxLayout();
     header->setContentsMargins(headerLeft, headerTop, headerRight, headerBottom);
     header->setSpacing(0);
     header->addLayout(titles, 1);
-    header->setAlignment(titles, Qt::AlignVCenter);
     header->addSpacing(buttonsGap);
 
     auto *buttons = new QHBoxLayout();

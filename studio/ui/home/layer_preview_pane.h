@@ -22,6 +22,7 @@ class ElidedLabel;
 class GridPreview;
 class LayersController;
 class TextLabel;
+class WrappingLabel;
 
 // The main area while a layer of the phone is selected: the layer fetched from the phone and drawn read-only,
 // with the layer actions above it (Edit, Duplicate, Set active, Show or Hide, and Revert or Delete for a layer the
@@ -89,7 +90,7 @@ private:
     quint64 fetches_ = 0;
 
     ElidedLabel *name_;
-    ElidedLabel *kind_;
+    WrappingLabel *kind_;
     QPushButton *editButton_ = nullptr;
     std::vector<Action> actions_;
     bool actionsLabelled_ = true;

@@ -2,6 +2,7 @@
 
 #include "studio/ui/home/shell_metrics.h"
 #include "studio/ui/look/glyphs.h"
+#include "studio/ui/look/keyboard_focus.h"
 #include "studio/ui/look/studio_colors.h"
 #include "studio/ui/look/theme.h"
 #include "studio/ui/look/ui_icon.h"
@@ -42,6 +43,9 @@ LayerTile::LayerTile(LayerSummary layer, bool selected, QWidget *parent)
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The mark lines the card inside: the tiles above and below touch it.
+    const int padding = static_cast<int>(tileOuterPadding);
+    setFocusMark(this, FocusMark::inside, tileRadius, QMargins(0, padding, 0, padding));
     setAccessibleName(layer_.displayName);
 }
 

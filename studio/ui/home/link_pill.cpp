@@ -2,6 +2,7 @@
 
 #include "studio/ui/home/shell_metrics.h"
 #include "studio/ui/look/glyphs.h"
+#include "studio/ui/look/keyboard_focus.h"
 #include "studio/ui/look/studio_colors.h"
 #include "studio/ui/look/theme.h"
 #include "studio/ui/look/ui_icon.h"
@@ -39,6 +40,7 @@ LinkPill::LinkPill(QWidget *parent)
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFocusMark(this, FocusMark::around, pillRadius);
     setAccessibleName(statusText());
 }
 

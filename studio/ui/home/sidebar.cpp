@@ -10,6 +10,7 @@
 #include "studio/ui/widgets/control_names.h"
 #include "studio/ui/widgets/section_header.h"
 #include "studio/ui/widgets/text_label.h"
+#include "studio/ui/widgets/wrapping_label.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -121,15 +122,15 @@ QWidget *Sidebar::makeListArea()
                               Qt::AlignCenter);
     listArea_->addWidget(progressPage_);
 
-    message_ = new TextLabel(QString(), studioFont(listMessageSize), withOpacity(colors::white, listMessageOpacity),
-                             listArea_);
+    // An error's text comes from the phone, as plain text; a long word of it breaks where the line ends.
+    message_ = new WrappingLabel(QString(), studioFont(listMessageSize), withOpacity(colors::white, listMessageOpacity),
+                                 listArea_);
     message_->setObjectName(QStringLiteral("listMessage"));
-    message_->setTextFormat(Qt::PlainText); // an error's text comes from the phone
     message_->setAlignment(Qt::AlignCenter);
-    message_->setWordWrap(true);
     listArea_->addWidget(message_);
 
     auto *scroll = new QScrollArea(listArea_);
+    scroll->setFocusPolicy(Qt::NoFocus); // the keyboard goes to the tiles, which it scrolls into sight
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -189,6 +190,13 @@ void Sidebar::showTiles(const std::vector<LayerSummary> &layers, const std::opti
         connect(tile, &LayerTile::clicked, this, [this, tile] { actions_.onSelect(tile->layer().id); });
         tileColumn_->insertWidget(static_cast<int>(i), tile);
         tiles_.push_back(tile);
+    }
+    // The keyboard goes down the sidebar as it is shown: the tiles, made after the rest of the window, come
+    // between Refresh and New layer.
+    QWidget *previous = refresh_;
+    for (LayerTile *tile : tiles_) {
+        setTabOrder(previous, tile);
+        previous = tile;
     }
 }
 

@@ -64,6 +64,7 @@ IconPickerDialog::IconPickerDialog(std::optional<std::int64_t> currentCodePoint,
     grid->setObjectName(QStringLiteral("iconGrid"));
     grid->setCurrentCodePoint(current);
     gridArea->setWidget(grid);
+    gridArea->setFocusPolicy(Qt::NoFocus); // the grid is for the pointer; the keyboard goes search, then buttons
     gridArea->setWidgetResizable(true);
     gridArea->setFrameShape(QFrame::NoFrame);
     gridArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -1,7 +1,9 @@
 #include "studio/ui/look/studio_style.h"
 
 #include "studio/ui/look/studio_colors.h"
+#include "studio/ui/look/theme.h"
 
+#include <QFocusFrame>
 #include <QPainter>
 #include <QStyleOptionSlider>
 
@@ -12,6 +14,12 @@ namespace {
 constexpr qreal scrollHandleThickness = 6;
 constexpr double scrollHandleOpacity = 0.25;       // at rest
 constexpr double scrollHandleActiveOpacity = 0.45; // under the pointer or dragged
+
+bool isFocusFrame(const QStyleOption *option, const QWidget *widget)
+{
+    return qobject_cast<const QFocusFrame *>(widget)
+           || (option && qobject_cast<const QFocusFrame *>(option->styleObject));
+}
 
 } // namespace
 
@@ -31,9 +39,29 @@ int StudioStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWi
         return Qt::LeftButton;
     case SH_UnderlineShortcut:
         return 0;
+    case SH_FocusFrame_AboveWidget:
+        // Over the control's neighbours, parented to its window (or the scrolling area it lies in).
+        return 1;
+    case SH_FocusFrame_Mask:
+        return 0; // the mark draws its ring alone; a mask would cut away a ring inside the control
     default:
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
+}
+
+int StudioStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
+{
+    if ((metric == PM_FocusFrameHMargin || metric == PM_FocusFrameVMargin) && isFocusFrame(option, widget))
+        return focusMarkOutset;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+}
+
+void StudioStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                                const QWidget *widget) const
+{
+    if (element == PE_FrameFocusRect)
+        return;
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
 } // namespace vorlane

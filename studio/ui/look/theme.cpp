@@ -1,5 +1,6 @@
 #include "studio/ui/look/theme.h"
 
+#include "studio/ui/look/keyboard_focus.h"
 #include "studio/ui/look/studio_style.h"
 #include "studio/ui/look/ui_icon.h"
 
@@ -23,6 +24,7 @@ constexpr double disabledContainerOpacity = 0.12;
 
 // Sizes that the sheet fills in: the buttons' and those of the shapes and fields it gives beside them.
 constexpr int buttonHeight = 40;       // filled, outlined and text buttons alike
+static_assert(buttonRadius == buttonHeight / 2, "buttons have round ends");
 constexpr int outlineWidth = 1;        // the outlined button's border
 constexpr int listEntryHeight = 36;    // its border included, with round ends
 constexpr int listEntryPadding = 12;   // before the content, the border included
@@ -131,7 +133,7 @@ QToolButton {
     color: {{onSurfaceVariant}};
     background-color: transparent;
     border: none;
-    border-radius: 8px;
+    border-radius: {{toolButtonRadius}};
     padding: 4px;
 }
 QToolButton:hover { background-color: {{onSurfaceHover}}; }
@@ -169,7 +171,10 @@ QLineEdit[textField="title"]:focus {
     padding-bottom: 4px;
 }
 
+/* A drop-down opens below (or above) its field as a list that shows the row the pointer or the keyboard is on; the
+   style's own popup would lay its items over the field, every one alike. */
 QComboBox {
+    combobox-popup: 0;
     color: {{onSurface}};
     background-color: transparent;
     border: none;
@@ -189,10 +194,7 @@ QComboBox QAbstractItemView {
     selection-color: {{onSurface}};
     selection-background-color: {{onSurfacePressed}};
 }
-/* A key list opens below its field as a short list that scrolls; the style's own popup would show all of its
-   names at once, as tall as the screen. */
-vorlane--KeyNameComboBox { combobox-popup: 0; }
-vorlane--KeyNameComboBox QAbstractItemView::item {
+QComboBox QAbstractItemView::item {
     min-height: 24px;
     padding: 0px 8px;
 }
@@ -257,12 +259,13 @@ std::vector<std::pair<QString, QString>> sheetValues()
         {QStringLiteral("listEntryInnerPadding"), px(listEntryPadding - outlineWidth)},
         {QStringLiteral("listEntryRadius"), px(listEntryHeight / 2)},
         {QStringLiteral("buttonHeight"), px(buttonHeight)},
-        {QStringLiteral("buttonRadius"), px(buttonHeight / 2)},
+        {QStringLiteral("buttonRadius"), px(buttonRadius)},
         {QStringLiteral("outlinedInnerHeight"), px(buttonHeight - 2 * outlineWidth)},
         {QStringLiteral("tallButtonPadding"), px(tallButtonPadding)},
         {QStringLiteral("titleFieldFontSize"), px(titleFieldFontSize)},
         {QStringLiteral("tallSliderHeight"), px(tallSliderHeight)},
         {QStringLiteral("whiteCardRadius"), px(whiteCardRadius)},
+        {QStringLiteral("toolButtonRadius"), px(toolButtonRadius)},
     };
     const std::pair<QString, QRgb> colors[] = {
         {QStringLiteral("primary"), s.primary},
@@ -398,6 +401,7 @@ void applyStudioTheme(QApplication &app)
     app.setPalette(studioPalette());
     app.setFont(studioFont(TextRole::bodyMedium));
     app.setStyleSheet(studioStyleSheet());
+    KeyboardFocus::install(app);
     // The program's window and the studio's root exist before the theme. Qt does not pass a new application font
     // on to widgets under a style sheet (nor to any before its event loop runs), so they are told here.
     for (QWidget *window : QApplication::topLevelWidgets())

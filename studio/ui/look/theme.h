@@ -23,8 +23,9 @@ class QWidget;
 
 namespace vorlane {
 
-// Installs the style, palette, default font, style sheet and icon font on the application. Calling it again
-// installs the same theme again. Widgets made before it take its font too.
+// Installs the style, palette, default font, style sheet and icon font on the application, and the keyboard's
+// rules for its controls (keyboard_focus.h). Calling it again installs the same theme again. Widgets made before it
+// take its font too.
 void applyStudioTheme(QApplication &app);
 
 QPalette studioPalette();
@@ -85,6 +86,16 @@ inline constexpr QRgb plainButtonContent = darkScheme.primary;
 
 // Opacity of the content of a disabled control.
 inline constexpr double disabledContentOpacity = 0.38;
+
+// The corners of push buttons (round ends at their usual height; a taller one, such as New layer, is rounder at the
+// corners only) and of tool buttons.
+inline constexpr int buttonRadius = 20;
+inline constexpr int toolButtonRadius = 8;
+
+// The keyboard's focus mark (keyboard_focus.h): a ring focusMarkWidth wide, focusMarkGap off the control's outline.
+inline constexpr int focusMarkWidth = 2;
+inline constexpr int focusMarkGap = 2;
+inline constexpr int focusMarkOutset = focusMarkGap + focusMarkWidth;
 
 // Opacity of the state layer (the content colour laid over a control) while it is hovered or pressed.
 inline constexpr double hoverStateOpacity = 0.08;

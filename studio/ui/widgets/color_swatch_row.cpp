@@ -1,6 +1,7 @@
 #include "studio/ui/widgets/color_swatch_row.h"
 
 #include "studio/ui/look/glyphs.h"
+#include "studio/ui/look/keyboard_focus.h"
 #include "studio/ui/look/studio_colors.h"
 #include "studio/ui/look/theme.h"
 #include "studio/ui/look/ui_icon.h"
@@ -43,6 +44,7 @@ ColorSwatchRow::ColorSwatchRow(std::vector<QRgb> swatchColours, QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     // Only the keyboard gives the row the focus: a click picks without taking it, so the ring shows for the keyboard.
     setFocusPolicy(Qt::TabFocus);
+    setFocusMark(this, FocusMark::own); // the ring on the swatch
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);

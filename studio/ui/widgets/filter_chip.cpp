@@ -1,6 +1,7 @@
 #include "studio/ui/widgets/filter_chip.h"
 
 #include "studio/ui/look/glyphs.h"
+#include "studio/ui/look/keyboard_focus.h"
 #include "studio/ui/look/studio_colors.h"
 #include "studio/ui/look/theme.h"
 #include "studio/ui/look/ui_icon.h"
@@ -30,6 +31,7 @@ FilterChip::FilterChip(const QString &text, QWidget *parent)
     setFont(studioFont(TextRole::labelLarge));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFocusMark(this, FocusMark::around, radius);
     // The check mark changes the width.
     connect(this, &QAbstractButton::toggled, this, [this] { updateGeometry(); });
 }

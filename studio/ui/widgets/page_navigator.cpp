@@ -13,6 +13,8 @@ PageNavigator::PageNavigator(QWidget *home, QWidget *parent)
 {
     stack_->setContentsMargins(0, 0, 0, 0);
     stack_->addWidget(home_);
+    // Not the first control, which the window would focus as it comes forward: the first Tab goes there.
+    home_->setFocus();
 }
 
 PageNavigator::~PageNavigator() = default;
@@ -25,7 +27,7 @@ QWidget *PageNavigator::top() const
 QCoro::Task<> PageNavigator::push(QWidget *page)
 {
     auto closed = std::make_shared<OneShot<std::monostate>>(this);
-    pages_.push_back(Page{page, closed});
+    pages_.push_back(Page{page, closed, window()->focusWidget()});
     stack_->addWidget(page);
     stack_->setCurrentWidget(page);
     page->setFocus();
@@ -47,6 +49,11 @@ void PageNavigator::closePages(QWidget *page, bool destroyed)
     std::vector<Page> closing(found, pages_.end());
     pages_.erase(found, pages_.end());
     stack_->setCurrentWidget(top());
+    const QPointer<QWidget> focusBefore = closing.front().focusBefore;
+    if (focusBefore && focusBefore->isVisible())
+        focusBefore->setFocus();
+    else
+        top()->setFocus();
     // Pages over this one close first, then this one.
     for (auto open = closing.rbegin(); open != closing.rend(); ++open) {
         const bool gone = destroyed && open->widget == page;

@@ -3,6 +3,7 @@
 #include "studio/platform/one_shot.h"
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -16,6 +17,9 @@ namespace vorlane {
 // The window's stack of pages: the home screen at the bottom and, over it, full-window pages such as the layer
 // editor. Only the top page is shown. A page is pushed by whoever opens it, and ends when it pops itself, when it
 // is popped because the navigator goes away, or when it is destroyed.
+//
+// The top page holds the keyboard's focus until the user moves it, so that Tab starts at the page's first control;
+// when a page closes, the focus goes back to the control that had it before the page was pushed.
 class PageNavigator : public QWidget {
     Q_OBJECT
 
@@ -46,6 +50,7 @@ private:
     struct Page {
         QWidget *widget;
         std::shared_ptr<OneShot<std::monostate>> closed;
+        QPointer<QWidget> focusBefore; // the control that had the focus when the page was pushed
     };
 
     QStackedLayout *stack_;

@@ -1,6 +1,7 @@
 #include "studio/ui/widgets/segmented_control.h"
 
 #include "studio/ui/look/glyphs.h"
+#include "studio/ui/look/keyboard_focus.h"
 #include "studio/ui/look/studio_colors.h"
 #include "studio/ui/look/theme.h"
 #include "studio/ui/look/ui_icon.h"
@@ -27,6 +28,7 @@ SegmentedControl::SegmentedControl(QWidget *parent)
     : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
+    setFocusMark(this, FocusMark::around, roundEnds);
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setFont(studioFont(TextRole::labelLarge));

@@ -13,6 +13,7 @@
 #include "studio/ui/models/layer_kind.h"
 #include "studio/ui/widgets/modal_dialog.h"
 #include "studio/ui/widgets/page_navigator.h"
+#include "studio/ui/widgets/wrapping_label.h"
 #include "studio/vorlane_studio_app.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/screen_harness.h"
@@ -298,6 +299,39 @@ TEST_F(AppShellTest, EveryControlHasANameForScreenReaders)
     EXPECT_TRUE(test::everyControlNamed(harness.view(), {"Unlink", "New QR code", "Back to layers"}));
 }
 
+// The keyboard goes through the home screen as it is shown, top to bottom: the pill, Refresh, the tiles, New layer,
+// then the main area (the banner above the preview first), with no stop that shows nothing (the tiles' scrolling
+// area takes no focus).
+TEST_F(AppShellTest, TabGoesDownTheSidebarThenIntoTheMainArea)
+{
+    start(false);
+    ASSERT_TRUE(runUntil([this] { return shell->banner() != nullptr; }));
+    link();
+    select("media");
+    harness.view().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&harness.view()));
+    sidebar().linkPill()->setFocus(Qt::TabFocusReason);
+
+    std::vector<QWidget *> expected{sidebar().refreshButton()};
+    for (LayerTile *tile : sidebar().tiles())
+        expected.push_back(tile);
+    expected.push_back(sidebar().newLayerButton());
+    expected.push_back(shell->banner()->grantButton());
+    expected.push_back(buttonWithText(mainArea<LayerPreviewPane>(), QStringLiteral("Edit")));
+    for (QWidget *next : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_EQ(focused, next) << "Tab went to " << focused->metaObject()->className() << " "
+                                 << focused->accessibleName().toStdString() << " instead of "
+                                 << next->accessibleName().toStdString();
+    }
+    // And back up the same way.
+    for (auto previous = expected.rbegin() + 1; previous != expected.rend(); ++previous) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        ASSERT_EQ(QApplication::focusWidget(), *previous);
+    }
+}
+
 TEST_F(AppShellTest, WhenTheLinkDropsTheSelectionGoesAndTheListEmptiesWithoutARequest)
 {
     start();
@@ -348,15 +382,27 @@ TEST_F(AppShellTest, AFailedListShowsItsErrorUntilRefreshGetsTheList)
     harness.layers().refuse(QStringLiteral("listLayers"), markup);
     click(sidebar().refreshButton());
     ASSERT_TRUE(runUntil([&] { return sidebar().listMessage() == QStringLiteral("Studio error: ") + markup; }));
-    const auto *message = sidebar().findChild<QLabel *>(QStringLiteral("listMessage"));
-    // The longest word sets the least width of the wrapped text: the tagged word itself, not a bold "locked".
-    EXPECT_GE(message->minimumSizeHint().width(), message->fontMetrics().horizontalAdvance(markup))
+    const auto *message = sidebar().findChild<WrappingLabel *>(QStringLiteral("listMessage"));
+    EXPECT_EQ(message->lines().join(QString()), QStringLiteral("Studio error: ") + markup)
         << "the tags were taken as markup";
+
+    // A word longer than the line breaks inside itself, on a line of its own, and nothing is cut.
+    harness.layers().refuse(QStringLiteral("listLayers"), QStringLiteral("layer_storage_unavailable_try_again_later"));
+    click(sidebar().refreshButton());
+    ASSERT_TRUE(runUntil([this] { return sidebar().listMessage().endsWith(QStringLiteral("later")); }));
+    const QStringList lines = message->lines();
+    test::saveForReview(sidebar().grab().toImage(), QStringLiteral("sidebar-long-error"));
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.front(), QStringLiteral("Studio error: "));
+    EXPECT_EQ(lines.join(QString()), QStringLiteral("Studio error: layer_storage_unavailable_try_again_later"));
+    for (const QString &line : lines)
+        EXPECT_LE(message->fontMetrics().horizontalAdvance(line.trimmed()), message->contentsRect().width())
+            << line.toStdString();
 
     harness.layers().answerNormally(QStringLiteral("listLayers"));
     click(sidebar().refreshButton());
     ASSERT_TRUE(runUntil([this] { return sidebar().tiles().size() == std::size(phoneLayers); }));
-    EXPECT_EQ(shell->reloadTick(), 2);
+    EXPECT_EQ(shell->reloadTick(), 3);
     EXPECT_EQ(sidebar().listMessage(), QString());
 }
 

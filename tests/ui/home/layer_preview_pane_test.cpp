@@ -7,6 +7,7 @@
 #include "studio/ui/cells/grid_preview.h"
 #include "studio/ui/widgets/elided_label.h"
 #include "studio/ui/widgets/modal_dialog.h"
+#include "studio/ui/widgets/wrapping_label.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/screen_harness.h"
 #include "tests/ui/ui_test_support.h"
@@ -145,7 +146,7 @@ protected:
     std::string shownName() const { return grid()->definition() ? grid()->definition()->displayName : ""; }
     QLabel *errorLabel() const { return pane_->findChild<QLabel *>(QStringLiteral("errorText")); }
     ElidedLabel *nameLabel() const { return pane_->findChild<ElidedLabel *>(QStringLiteral("layerName")); }
-    ElidedLabel *kindLabel() const { return pane_->findChild<ElidedLabel *>(QStringLiteral("layerKind")); }
+    WrappingLabel *kindLabel() const { return pane_->findChild<WrappingLabel *>(QStringLiteral("layerKind")); }
     bool gridShown() const { return grid()->isVisibleTo(pane_); }
     bool errorShown() const { return errorLabel()->isVisibleTo(pane_); }
     bool waiting() const { return !gridShown() && !errorShown(); }
@@ -262,13 +263,13 @@ TEST_F(LayerPreviewTest, InTheNarrowestWindowTheActionsShowTheirGlyphsWholeBesid
             EXPECT_FALSE((*it)->accessibleName().isEmpty());
             EXPECT_FALSE((*it)->toolTip().isEmpty());
         }
-        EXPECT_EQ(kindLabel()->shownText(), kindLabel()->text());
+        EXPECT_EQ(kindLabel()->lines().join(QString()), kindLabel()->text());
         EXPECT_EQ(nameLabel()->shownText(), layer.displayName);
         saveView(QStringLiteral("layer-preview-narrow-") + layer.id);
     }
 
     // In the main area of the standard window (1100 wide) every layer's actions show their labels, those of the
-    // widest header too; a kind line without room is cut rather than the buttons.
+    // widest header too; a kind line without room beside them wraps, whole.
     harness().view().setFixedSize(860, 680);
     open(layers[1]);
     ASSERT_TRUE(runUntil([this] { return pane_->isVisible(); }));
@@ -277,7 +278,9 @@ TEST_F(LayerPreviewTest, InTheNarrowestWindowTheActionsShowTheirGlyphsWholeBesid
         EXPECT_EQ(b->text(), b == headerButtons().front() ? QStringLiteral("Edit") : b->accessibleName());
         EXPECT_GE(b->width(), b->sizeHint().width());
     }
-    EXPECT_TRUE(kindLabel()->text().startsWith(kindLabel()->shownText().chopped(1)));
+    EXPECT_EQ(kindLabel()->lines(),
+              (QStringList{QStringLiteral("Modified preset \u00B7 hidden "), QStringLiteral("on phone")}));
+    EXPECT_GE(kindLabel()->height(), kindLabel()->heightForWidth(kindLabel()->width())) << "both lines in sight";
     saveView(QStringLiteral("layer-preview-widest-header"));
 }
 

@@ -297,13 +297,13 @@ TEST_F(IconPickerDialogTest, DestroyingItsParentWhileOpenEndsThePickerWithoutAnA
 
 // From the search field, Tab goes round the picker's own controls: the grid, which the keyboard scrolls, and the two
 // buttons.
-TEST_F(IconPickerDialogTest, TabGoesRoundThePickerAndTheKeyboardScrollsTheGrid)
+TEST_F(IconPickerDialogTest, TabGoesRoundTheSearchAndTheButtons)
 {
     IconPickerDialog dialog(std::nullopt, &host);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
     dialog.open();
-    auto *gridArea = dialog.findChild<QScrollArea *>();
-    const std::vector<QWidget *> expected = {gridArea, button(dialog, QStringLiteral("No icon (text label)")),
+    // The grid is for the pointer: its scrolling area is no stop of its own.
+    const std::vector<QWidget *> expected = {button(dialog, QStringLiteral("No icon (text label)")),
                                              button(dialog, QStringLiteral("Cancel")), searchField(dialog)};
     ASSERT_EQ(QApplication::focusWidget(), searchField(dialog));
     std::vector<QWidget *> visited;
@@ -312,11 +312,6 @@ TEST_F(IconPickerDialogTest, TabGoesRoundThePickerAndTheKeyboardScrollsTheGrid)
         visited.push_back(QApplication::focusWidget());
     }
     EXPECT_EQ(visited, expected);
-
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), gridArea);
-    QTest::keyClick(gridArea, Qt::Key_PageDown);
-    EXPECT_GT(gridArea->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(IconPickerDialogTest, PressInsideTheCardKeepsTheDialogOpen)

@@ -138,6 +138,28 @@ TEST_F(ColorSwatchRowTest, AScreenReaderFindsEverySwatchByNameAndChoosesWithIt)
     EXPECT_FALSE(group->child(2)->state().checked);
 }
 
+// A screen reader, told that the focus moved within the row, finds the swatch the keyboard is on: the theme default
+// (the first item) too, on which Tab lands while nothing is chosen, and to which Home goes back.
+TEST_F(ColorSwatchRowTest, AScreenReaderFindsTheFocusedSwatchTheFirstOneToo)
+{
+    QAccessibleInterface *group = QAccessible::queryAccessibleInterface(row);
+    ASSERT_NE(group, nullptr);
+    const auto focusedSwatch = [group] {
+        QAccessibleInterface *swatch = group->focusChild();
+        EXPECT_TRUE(!swatch || swatch->state().focused);
+        return swatch ? group->indexOfChild(swatch) : -1;
+    };
+    EXPECT_EQ(focusedSwatch(), -1);
+    tabIn();
+    EXPECT_EQ(focusedSwatch(), 0);
+    EXPECT_EQ(group->focusChild()->text(QAccessible::Name), QStringLiteral("Theme default"));
+    QTest::keyClick(row, Qt::Key_Right);
+    EXPECT_EQ(focusedSwatch(), 1);
+    EXPECT_FALSE(group->child(0)->state().focused);
+    QTest::keyClick(row, Qt::Key_Home);
+    EXPECT_EQ(focusedSwatch(), 0);
+}
+
 // A ring in the primary colour shows the swatch that has the keyboard's focus, and only while the row has it: a
 // click picks without the focus, and the row looks as before once the focus has gone.
 TEST_F(ColorSwatchRowTest, TheFocusRingShowsOnlyWhileTheKeyboardIsOnTheRow)

@@ -1,8 +1,11 @@
 #include "studio/ui/widgets/page_navigator.h"
 #include "tests/support/event_loop.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +65,31 @@ TEST(PageNavigatorTest, APageDestroyedByOthersEndsItsPush)
     EXPECT_EQ(navigator.top(), navigator.home());
     EXPECT_EQ(navigator.pageCount(), 0);
     EXPECT_TRUE(runUntil([&] { return *opened.closed; }));
+}
+
+// The keyboard starts on the shown page, not on a control the window picked as it came forward; a closed page gives
+// the focus back to the control that had it.
+TEST(PageNavigatorTest, TheTopPageHoldsTheFocusAndAClosedPageGivesItBack)
+{
+    auto *home = new QWidget;
+    auto *first = new QPushButton(QStringLiteral("First"), home);
+    auto *edit = new QPushButton(QStringLiteral("Edit"), home);
+    auto *column = new QVBoxLayout(home);
+    column->addWidget(first);
+    column->addWidget(edit);
+    PageNavigator navigator(home);
+    navigator.show();
+    navigator.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&navigator));
+    EXPECT_EQ(QApplication::focusWidget(), home);
+    QTest::keyClick(home, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), first);
+
+    edit->setFocus(Qt::TabFocusReason);
+    const OpenedPage opened = open(navigator);
+    EXPECT_EQ(QApplication::focusWidget(), opened.page.data());
+    navigator.pop(opened.page);
+    EXPECT_EQ(QApplication::focusWidget(), edit);
 }
 
 } // namespace

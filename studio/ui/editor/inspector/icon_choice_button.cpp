@@ -2,6 +2,7 @@
 
 #include "studio/ui/editor/inspector/inspector_metrics.h"
 #include "studio/ui/look/glyphs.h"
+#include "studio/ui/look/keyboard_focus.h"
 #include "studio/ui/look/studio_colors.h"
 #include "studio/ui/look/theme.h"
 #include "studio/ui/look/ui_icon.h"
@@ -19,6 +20,7 @@ IconChoiceButton::IconChoiceButton(QWidget *parent)
     setFixedSize(iconBoxSize, iconBoxSize);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    setFocusMark(this, FocusMark::around, iconBoxRadius);
 }
 
 void IconChoiceButton::setCodePoint(std::optional<std::int64_t> value)
@@ -41,7 +43,7 @@ void IconChoiceButton::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
     shape.addRoundedRect(box, iconBoxRadius, iconBoxRadius);
-    if (isDown() || hovered || hasFocus())
+    if (isDown() || hovered)
         painter.fillPath(shape,
                          argbColor(withOpacity(colors::white, isDown() ? pressedStateOpacity : hoverStateOpacity)));
     painter.setPen(QPen(argbColor(withOpacity(colors::white, iconBoxFrameOpacity)), 1));

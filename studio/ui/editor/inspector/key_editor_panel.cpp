@@ -77,6 +77,7 @@ KeyEditorPanel::KeyEditorPanel(SmartKey smartKey, std::function<void(SmartKey)> 
 
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("inspectorScroll"));
+    scroll->setFocusPolicy(Qt::NoFocus); // no stop of its own: the keyboard goes to the form's fields
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -16,8 +16,6 @@ public:
     void setKeyName(const QString &name);
     QString keyName() const { return currentText(); }
 
-    void showPopup() override;
-
 signals:
     // The user picked a name.
     void keyNamePicked(const QString &name);
