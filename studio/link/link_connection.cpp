@@ -16,7 +16,6 @@ constexpr qint64 readChunk = 64 * 1024;
 LinkConnection::LinkConnection(QTcpSocket *socket, qsizetype lineLimit, QObject *parent)
     : QObject(parent)
     , socket_(socket)
-    , peerAddress_(socket->peerAddress())
 {
     framer_.setLineLimit(lineLimit);
     socket_->setParent(this);

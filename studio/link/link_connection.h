@@ -2,7 +2,6 @@
 
 #include "studio/link/line_framer.h"
 
-#include <QHostAddress>
 #include <QObject>
 #include <QString>
 
@@ -46,9 +45,6 @@ public:
     // Closes the socket; bytes already written still go out. Later reads see the end of the stream.
     void close();
 
-    // The phone's address, as it was when the connection was accepted.
-    const QHostAddress &peerAddress() const { return peerAddress_; }
-
 signals:
     void readable();
 
@@ -57,7 +53,6 @@ private:
     void onDisconnected();
 
     QTcpSocket *socket_;
-    QHostAddress peerAddress_;
     LineFramer framer_;
     QString failure_;
     bool ended_ = false;

@@ -55,13 +55,6 @@ bool sameSecret(const std::string &sent, const QByteArray &expected)
     return difference == 0;
 }
 
-QString addressText(const QHostAddress &address)
-{
-    bool isIPv4 = false;
-    const quint32 ipv4 = address.toIPv4Address(&isIPv4);
-    return isIPv4 ? QHostAddress(ipv4).toString() : address.toString();
-}
-
 // Closes a connection that the studio turns away before making anything for it, with a reset rather than an
 // orderly close: neither end keeps anything of it afterwards.
 void refuse(int descriptor)
@@ -463,7 +456,7 @@ void LinkServer::settleHello(LinkConnection *connection, const PeerAddress &peer
         const std::optional<std::string> device = JsonReader(message).optionalText("device");
         // Whatever the phone sent before it heard the answer is not a reply to anything.
         connection->discardCompleteLines();
-        adopt(connection, device ? std::optional(QString::fromStdString(*device)) : std::nullopt);
+        adopt(connection, peer, device ? std::optional(QString::fromStdString(*device)) : std::nullopt);
     } catch (const std::exception &error) {
         fail([&] {
             qCInfo(lcLink).noquote() << "closed the connection from" << peer.toString()
@@ -483,15 +476,15 @@ bool LinkServer::helloPasses(const Json &hello) const
     return sameSecret(secret->get_ref<const std::string &>(), secret_->toUtf8());
 }
 
-void LinkServer::adopt(LinkConnection *connection, std::optional<QString> deviceName)
+void LinkServer::adopt(LinkConnection *connection, const PeerAddress &peer, std::optional<QString> deviceName)
 {
     QObject::disconnect(connection, nullptr, this, nullptr);
     // Only a phone that has proved it holds the secret may take the place of the linked one.
     dropCurrentLink();
     client_ = connection;
-    peerAddress_ = addressText(connection->peerAddress());
+    peerAddress_ = peer.toString();
     deviceName_ = std::move(deviceName);
-    setTrustedPhone(connection->peerAddress());
+    setTrustedPhone(peer.toHostAddress());
     ++linkSerial_;
     connection->setLineLimit(LineFramer::maxLineBytes);
     lineReader_ = connect(connection, &LinkConnection::readable, this, [this, connection] {

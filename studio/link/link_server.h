@@ -139,7 +139,7 @@ private:
     void readHello(LinkConnection *connection);
     void settleHello(LinkConnection *connection, const PeerAddress &peer, const std::string &line);
     bool helloPasses(const Json &hello) const;
-    void adopt(LinkConnection *connection, std::optional<QString> deviceName);
+    void adopt(LinkConnection *connection, const PeerAddress &peer, std::optional<QString> deviceName);
     void closeWaitingConnection(std::deque<Greeting>::iterator waiting);
     void expireHellos();
     void armHelloDeadline();
