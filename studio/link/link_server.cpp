@@ -213,6 +213,13 @@ QCoro::Task<> LinkServer::dropLink()
 QCoro::Task<> LinkServer::regenerateSecret()
 {
     secret_ = generatePairingSecret();
+    // The old code is meant to stop working for good, so the new one is also the one the next start finds.
+    try {
+        storePairingSecret(*secret_);
+    } catch (const std::exception &error) {
+        qCWarning(lcLink).noquote() << "the new pairing code holds for this run only, as it cannot be stored:"
+                                    << error.what();
+    }
     setTrustedPhone(std::nullopt);
     dropCurrentLink();
     announce(isLinked());

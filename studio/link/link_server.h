@@ -97,8 +97,8 @@ public:
     // The user's unlink: tells a linked phone, gives the line a moment to arrive, drops the link and announces
     // false, linked or not. The trusted phone is forgotten.
     QCoro::Task<> dropLink();
-    // A new pairing secret for this run (the stored one stays in force for the next start), the end of any link,
-    // and an announcement of the link state. The trusted phone is forgotten.
+    // A new pairing secret, stored in place of the old one (when it cannot be stored it still holds for this run),
+    // the end of any link, and an announcement of the link state. The trusted phone is forgotten.
     QCoro::Task<> regenerateSecret();
 
     // The layer commands. Each request is fixed when the operation is called and then waits its turn on the link.

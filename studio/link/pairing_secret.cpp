@@ -4,6 +4,7 @@
 #include "studio/platform/application_support_directory.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QRandomGenerator>
 #include <QStringDecoder>
 
@@ -34,7 +35,7 @@ QString trimmed(const QString &text)
     return text.sliced(begin, end - begin);
 }
 
-[[noreturn]] void fail(const QFile &file, const char *what)
+[[noreturn]] void fail(const QFileDevice &file, const char *what)
 {
     throw std::runtime_error(QStringLiteral("%1 %2: %3")
                                  .arg(QLatin1String(what), file.fileName(), file.errorString())
@@ -62,25 +63,25 @@ std::optional<QString> readStoredSecret(const QString &path)
     return secret;
 }
 
-void storeSecret(const QString &path, const QString &secret)
+} // namespace
+
+void storePairingSecret(const QString &secret)
 {
     constexpr auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    QFile file(path);
-    // A new file is created owner-only; an existing one keeps its old mode when opened, so it is narrowed before
-    // the secret goes in.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, ownerOnly))
+    // The secret goes into a file of its own beside the old one, which then takes the old one's place in a single
+    // rename: a reader finds the old secret or the new one, never a part of either, and a failure leaves the old
+    // file as it was. The new file is narrowed to its owner before the secret goes in.
+    QSaveFile file(ApplicationSupportDirectory::instance().path() + QLatin1Char('/') + secretFileName);
+    if (!file.open(QIODevice::WriteOnly))
         fail(file, "cannot open");
     if (!file.setPermissions(ownerOnly))
         fail(file, "cannot restrict the permissions of");
     const QByteArray bytes = secret.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.flush())
+    if (file.write(bytes) != bytes.size())
         fail(file, "cannot write");
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        fail(file, "cannot close");
+    if (!file.commit())
+        fail(file, "cannot replace");
 }
-
-} // namespace
 
 QString generatePairingSecret()
 {
@@ -104,7 +105,7 @@ QString loadOrCreatePairingSecret()
         if (std::optional<QString> stored = readStoredSecret(path))
             return *stored;
         QString secret = generatePairingSecret();
-        storeSecret(path, secret);
+        storePairingSecret(secret);
         return secret;
     } catch (const std::exception &error) {
         qCWarning(lcLink).noquote() << "the pairing secret cannot be kept, so this run uses one that is not stored:"

@@ -920,38 +920,12 @@ TEST_F(LinkServerTest, ConnectionsOutOfTimeHoldTheirAddressBackUnlessItHasPassed
     EXPECT_TRUE(closedAtOnce(server->serverPort(), stranger));
 }
 
-// The lines that the link writes to the log while it lives.
-class LinkLog {
-public:
-    LinkLog()
-    {
-        current = this;
-        previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &text) {
-            if (context.category && std::string_view(context.category) == "vorlane.link")
-                current->lines.push_back(text);
-        });
-    }
-    LinkLog(const LinkLog &) = delete;
-    LinkLog &operator=(const LinkLog &) = delete;
-    ~LinkLog()
-    {
-        qInstallMessageHandler(previous_);
-        current = nullptr;
-    }
-
-    std::vector<QString> lines;
-
-private:
-    static inline LinkLog *current = nullptr;
-    QtMessageHandler previous_;
-};
-
 TEST_F(LinkServerTest, TurnedAwayConnectionsReachTheLogAsOneSummaryPerInterval)
 {
     LinkTimings timings = test::patientTimings();
     timings.reportInterval = 500ms;
     startServer(timings);
-    const LinkLog log;
+    const test::LinkLog log;
     const QHostAddress stranger = loopback(2);
     constexpr std::size_t connections = 40;
     std::vector<std::unique_ptr<RawConnection>> flood;

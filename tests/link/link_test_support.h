@@ -5,6 +5,7 @@
 #include "tests/support/event_loop.h"
 
 #include <QHostAddress>
+#include <QMessageLogContext>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
@@ -13,9 +14,36 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 namespace vorlane::test {
+
+// The lines that the link writes to the log while it lives.
+class LinkLog {
+public:
+    LinkLog()
+    {
+        current = this;
+        previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &text) {
+            if (context.category && std::string_view(context.category) == "vorlane.link")
+                current->lines.push_back(text);
+        });
+    }
+    LinkLog(const LinkLog &) = delete;
+    LinkLog &operator=(const LinkLog &) = delete;
+    ~LinkLog()
+    {
+        qInstallMessageHandler(previous_);
+        current = nullptr;
+    }
+
+    std::vector<QString> lines;
+
+private:
+    static inline LinkLog *current = nullptr;
+    QtMessageHandler previous_;
+};
 
 // An application-support directory at a path of the test's choosing.
 class FixedSupportDirectory : public ApplicationSupportDirectory {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -120,14 +121,55 @@ TEST_F(PairingSecretTest, MissingDirectoryGivesAFreshUnstoredSecretOnEveryStart)
     EXPECT_TRUE(QDir(directory.path()).isEmpty());
 }
 
-TEST_F(PairingSecretTest, NewSecretLastsOnlyForThisRun)
+TEST_F(PairingSecretTest, NewSecretIsStoredSoThatTheOldOneStaysRetiredAfterARestart)
+{
+    startServer();
+    const QByteArray old = secret();
+    // A file left readable by others by an earlier version is narrowed as it is replaced.
+    QFile::setPermissions(secretPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    await(server->regenerateSecret());
+    const QByteArray fresh = secret();
+    ASSERT_NE(fresh, old);
+    EXPECT_EQ(storedBytes(), fresh);
+    EXPECT_TRUE(ownerOnly(secretPath()));
+    EXPECT_EQ(QDir(directory.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("link_secret")})
+        << "no half-written file is left beside it";
+
+    startServer(); // the next run
+    EXPECT_EQ(secret(), fresh);
+    test::FakePhone stale;
+    ASSERT_TRUE(stale.connectTo(server->serverPort()));
+    stale.sendLine(helloLine(old));
+    EXPECT_EQ(stale.readLine(), QByteArray(R"({"ok":false,"error":"bad_secret"})"));
+    EXPECT_TRUE(stale.waitForClose());
+    test::FakePhone paired;
+    link(paired);
+    EXPECT_TRUE(server->isLinked());
+}
+
+TEST_F(PairingSecretTest, NewSecretThatCannotBeStoredHoldsForThisRunAndLeavesTheFileAsItWas)
 {
     startServer();
     const QByteArray stored = storedBytes();
+    const test::MissingSupportDirectory missing;
+    ApplicationSupportDirectory::registerService(&missing);
+    const test::LinkLog log;
     await(server->regenerateSecret());
-    EXPECT_NE(secret(), stored);
-    EXPECT_EQ(storedBytes(), stored);
+    const QByteArray fresh = secret();
+    EXPECT_NE(fresh, stored);
+    EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(), [](const QString &line) {
+        return line.contains(QStringLiteral("cannot be stored")) && line.contains(QStringLiteral("no directory"));
+    })) << "the log says why the new code lasts for this run only";
+    EXPECT_TRUE(std::none_of(log.lines.begin(), log.lines.end(), [&](const QString &line) {
+        return line.contains(QString::fromLatin1(fresh));
+    })) << "the secret itself stays out of the log";
+    test::FakePhone phone;
+    link(phone);
+    EXPECT_TRUE(server->isLinked()) << "the new code holds for this run";
 
+    ApplicationSupportDirectory::registerService(&support);
+    EXPECT_EQ(storedBytes(), stored);
     startServer(); // the next run
     EXPECT_EQ(secret(), stored);
 }
