@@ -1,10 +1,11 @@
 // The real program shows a layer of the phone that is selected in the sidebar: fetched from the phone and drawn
 // read-only, every kind of widget in its colours and with its icons; and the question before a delete stays on
-// screen while the pane behind it is rebuilt, over the window as it is now. The screenshots are saved for a person
-// to look at.
+// screen while the pane behind it is rebuilt, over the window as it is now, and a double-click on its dimmed area
+// closes it without pressing anything behind. The screenshots are saved for a person to look at.
 #include "tests/program/studio_program.h"
 
 #include <QColor>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -332,6 +333,86 @@ TEST(LayerPreviewProgramTest, BehindTheDeleteQuestionTheWindowShowsALinkDropAsIt
         << "the question stayed";
     StudioProgram::save(studio.screenshot(), QStringLiteral("link-drop-question-3-cancelled"));
     EXPECT_EQ(std::ranges::count(studio.phone().commands(), QStringLiteral("deleteLayer")), 0);
+    EXPECT_TRUE(studio.quit());
+}
+
+// A double-click on the dimmed area around the Delete question closes the question with its first press; its second
+// click presses nothing that the question uncovered: not Hide or Set active in the preview's header, nor another
+// layer's tile. The focus stays on Delete, where it was before the question.
+TEST(LayerPreviewProgramTest, ADoubleClickOnTheDimmedAreaPressesNothingBehindTheQuestion)
+{
+    StudioProgram studio;
+    if (const QString reason = studio.start(); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    studio.layers().add(hiddenLayer, true);
+    studio.layers().add(everyWidget, true);
+    ASSERT_TRUE(studio.linkPhone());
+    const auto requests = [&](const char *command) {
+        return std::ranges::count(studio.phone().commands(), QString::fromLatin1(command));
+    };
+    ASSERT_TRUE(StudioProgram::waitFor([&] { return requests("listLayers") > 0; }));
+    StudioProgram::pause(500ms);
+    const int menuBar = menuBarHeight(studio.screenshot());
+    ASSERT_GE(menuBar, 0) << "no sidebar in the window";
+    const auto dimmed = [menuBar](const QImage &shot) { return shot.pixel(4, menuBar + 4) != sidebarColour; };
+    const int firstTile = menuBar + 72 + 37 + 20 + 28 + 4 + 25;
+    studio.click(QPoint(sidebarWidth / 2, firstTile));
+    ASSERT_TRUE(StudioProgram::waitFor([&] { return requests("getLayer") > 0; }));
+    StudioProgram::pause(700ms);
+    QImage shot = studio.screenshot();
+
+    // In the header, left of the red Delete: ..., Set active, Hide.
+    const QRect header(sidebarWidth, menuBar, shot.width() - sidebarWidth, 90);
+    const std::vector<QRect> red = runsOf(shot, destructiveColour, header, 40);
+    ASSERT_EQ(red.size(), 1u) << "no Delete in the header";
+    const QRect deleteButton = red.front();
+    std::vector<QRect> leftOfDelete;
+    for (const QRect &run : runsOf(shot, buttonContentColour, header, 40)) {
+        if (run.right() < deleteButton.left())
+            leftOfDelete.push_back(run);
+    }
+    ASSERT_GE(leftOfDelete.size(), 3u) << "no Set active and Hide in the header";
+    const struct {
+        const char *name;
+        QPoint at;
+    } targets[] = {
+        {"hide", leftOfDelete.back().center()},
+        {"set-active", leftOfDelete[leftOfDelete.size() - 2].center()},
+        {"second-tile", QPoint(sidebarWidth / 2, firstTile + 50)},
+    };
+    const QRect belowHeader(0, header.bottom(), shot.width(), shot.height() - header.bottom());
+    int picture = 0;
+    for (const auto &target : targets) {
+        SCOPED_TRACE(target.name);
+        studio.click(deleteButton.center());
+        ASSERT_TRUE(StudioProgram::waitFor([&] {
+            shot = studio.screenshot();
+            return dimmed(shot) && filledButtonIn(shot, belowHeader).has_value();
+        })) << "no question";
+        const std::size_t sent = studio.phone().commands().size();
+        studio.doubleClick(target.at);
+        ASSERT_TRUE(StudioProgram::waitFor([&] { return !dimmed(shot = studio.screenshot()); }))
+            << "the question stayed";
+        // Time for a request to go out.
+        StudioProgram::pause(700ms);
+        shot = studio.screenshot();
+        StudioProgram::save(shot, QStringLiteral("scrim-double-click-%1-%2").arg(picture++).arg(target.name));
+        const std::vector<QString> commands = studio.phone().commands();
+        QStringList asked;
+        for (std::size_t i = sent; i < commands.size(); ++i)
+            asked.append(commands[i]);
+        EXPECT_TRUE(asked.isEmpty()) << "the phone was asked: " << asked.join(QStringLiteral(", ")).toStdString();
+    }
+
+    // Enter presses Delete, which kept the focus: the question again, and nothing sent.
+    const std::size_t sent = studio.phone().commands().size();
+    studio.key(QStringLiteral("Return"));
+    ASSERT_TRUE(StudioProgram::waitFor([&] { return dimmed(shot = studio.screenshot()); }))
+        << "Enter did not press Delete";
+    StudioProgram::save(shot, QStringLiteral("scrim-double-click-%1-enter-on-delete").arg(picture++));
+    studio.key(QStringLiteral("Escape"));
+    ASSERT_TRUE(StudioProgram::waitFor([&] { return !dimmed(studio.screenshot()); })) << "the question stayed";
+    EXPECT_EQ(studio.phone().commands().size(), sent);
     EXPECT_TRUE(studio.quit());
 }
 

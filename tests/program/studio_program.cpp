@@ -187,6 +187,14 @@ void StudioProgram::click(QPoint position)
     pause(100ms);
 }
 
+void StudioProgram::doubleClick(QPoint position)
+{
+    moveTo(position);
+    xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+             QStringLiteral("80"), QStringLiteral("1")});
+    pause(100ms);
+}
+
 void StudioProgram::dragWithoutDrop(QPoint from, QPoint to, int steps)
 {
     moveTo(from);

@@ -66,6 +66,8 @@ public:
     // Pointer and keyboard, through xdotool.
     void moveTo(QPoint position);
     void click(QPoint position);
+    // Two clicks in quick succession, well within the system's double-click time.
+    void doubleClick(QPoint position);
     // Presses at from, moves to to in small steps with pauses (so that a drag starts and follows), and releases.
     void drag(QPoint from, QPoint to, int steps = 20);
     // Presses at from and moves to to, without releasing: the drag stays in progress.

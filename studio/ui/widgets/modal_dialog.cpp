@@ -12,7 +12,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QStyleHints>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <memory>
 
@@ -27,6 +29,76 @@ constexpr int actionsGap = 24;
 constexpr int actionSpacing = 8;
 // The least scrim around the card, in a window too small for it.
 constexpr int windowMargin = 16;
+
+// The rest of the click whose press on the scrim closed a question: its release, and the second press and release
+// when the user double-clicked. With the scrim gone they would reach what it uncovered: the release the widget
+// under the pointer, the second press that widget as a double-click, which also gives it the focus. So the window's
+// pointer events are held back until the user makes a click of its own: a press that the system does not take for
+// the second of a double-click, or a double-click after the closing press's double-click time. The pointer moving
+// with no button down after that time ends it too.
+class RestOfClick : public QObject {
+public:
+    // Holds back the rest of the click pressed at this time (of the window system's clock) in window; it goes at
+    // the latest with the window.
+    RestOfClick(QWidget *window, ulong pressedAt)
+        : QObject(window)
+        , window(window)
+        , pressedAt(pressedAt)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease
+            && type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove)
+            return false;
+        // The double-click is held back at the window itself, which gives the focus to the widget under the pointer
+        // before that widget sees the event; the rest is held back from the window's widgets, so that the window
+        // keeps track of the pointer.
+        const bool atWindow = watched == window->windowHandle();
+        if (!atWindow && !(watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == window))
+            return false;
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const bool inTime = qint64(mouse->timestamp()) - qint64(pressedAt)
+                            <= QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        switch (type) {
+        case QEvent::MouseButtonDblClick:
+            if (inTime)
+                return holdBack(event);
+            break;
+        case QEvent::MouseButtonPress:
+            // The window passes a press on to a widget only when it does not make a double-click.
+            if (atWindow)
+                return false;
+            break;
+        case QEvent::MouseButtonRelease:
+            return !atWindow && holdBack(event);
+        default:
+            if (mouse->buttons() != Qt::NoButton)
+                return !atWindow && holdBack(event);
+            if (inTime)
+                return false;
+            break;
+        }
+        // Over: the event goes on as if this had never been.
+        qApp->removeEventFilter(this);
+        deleteLater();
+        return false;
+    }
+
+private:
+    static bool holdBack(QEvent *event)
+    {
+        event->accept();
+        return true;
+    }
+
+    QWidget *window;
+    ulong pressedAt;
+};
 
 } // namespace
 
@@ -264,8 +336,11 @@ void ModalDialog::paintEvent(QPaintEvent *)
 
 void ModalDialog::mousePressEvent(QMouseEvent *event)
 {
-    if (!card->geometry().contains(event->position().toPoint()))
-        reject();
+    if (card->geometry().contains(event->position().toPoint()))
+        return;
+    // The press closes the question; nothing else of its click reaches the window behind.
+    new RestOfClick(window(), event->timestamp());
+    reject();
 }
 
 void ModalDialog::keyPressEvent(QKeyEvent *event)

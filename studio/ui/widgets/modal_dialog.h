@@ -21,8 +21,9 @@ namespace vorlane {
 // resized. While it is open the window behind takes no input: the pointer meets the scrim, the keyboard focus stays
 // in the card (Tab goes round its controls) and the window's shortcuts are held back. It opens with the focus on
 // no button, so that Enter presses one only once the user has moved onto it. A press on the scrim or Escape closes
-// it with no answer (Rejected). Subclasses and callers finish it with done(), accept() or reject(); ask() opens it
-// and awaits how it finished.
+// it with no answer (Rejected); nothing else of that press's click (its release, the second click of a double-click)
+// reaches what lies behind. Subclasses and callers finish it with done(), accept() or reject(); ask() opens it and
+// awaits how it finished.
 class ModalDialog : public QWidget {
     Q_OBJECT
 

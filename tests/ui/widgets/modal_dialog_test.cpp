@@ -13,12 +13,15 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyleHints>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace vorlane {
 namespace {
@@ -75,6 +78,20 @@ protected:
 
     // A press of the pointer on the window where the point is, as the window system delivers it.
     void pressOnWindow(QPoint point) { QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, point); }
+
+    // A click on the window where the point is, as the window system delivers it, pressed at a time (in ms) of its
+    // clock and released 50 ms later. The window system judges a double-click by these times.
+    void clickOnWindowAt(QPoint point, int time)
+    {
+        QWindow *handle = window.windowHandle();
+        const QPointF global = handle->mapToGlobal(QPointF(point));
+        qt_handleMouseEvent(handle, point, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {},
+                            time);
+        QCoreApplication::processEvents();
+        qt_handleMouseEvent(handle, point, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {},
+                            time + 50);
+        QCoreApplication::processEvents();
+    }
 
     QWidget window;
     QPushButton *behindButton = nullptr;
@@ -227,6 +244,70 @@ TEST_F(ModalDialogTest, KeepsTheKeyboardAndThePointerFromTheWindowBehind)
     // Closed, the window has its keyboard back.
     type(Qt::Key_K, Qt::ControlModifier);
     EXPECT_EQ(shortcutsFired, 1);
+}
+
+// Counts the presses, releases and double-clicks of the pointer that reach the widgets it watches.
+class ButtonEventCount : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        count += type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+                 || type == QEvent::MouseButtonDblClick;
+        return false;
+    }
+};
+
+// A press on the scrim closes the question, and the rest of its click (the release, and the second click of a
+// double-click) reaches nothing behind it; a click of its own, one the system does not take for the second of a
+// double-click, goes through at once.
+TEST_F(ModalDialogTest, TheRestOfTheClickThatClosedTheQuestionReachesNothingBehind)
+{
+    const QPoint onButton = behindButton->geometry().center();
+    const QPoint elsewhere(700, 300);
+    // Past the double-click time.
+    const int later = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100;
+    struct Case {
+        const char *name;
+        std::vector<std::pair<QPoint, int>> clicks; // where and when, the first closing the question
+        int presses;                                 // of the button behind
+    };
+    const Case cases[] = {
+        {"a double-click over the button", {{onButton, 0}, {onButton, 150}}, 0},
+        {"a click over the button, then one there after the double-click time", {{onButton, 0}, {onButton, later}},
+         1},
+        {"a double-click, then a click after the double-click time",
+         {{onButton, 0}, {onButton, 150}, {onButton, 150 + later}},
+         1},
+        {"a click elsewhere, then at once one on the button", {{elsewhere, 0}, {onButton, 150}}, 1},
+        {"a double-click elsewhere, then at once a click on the button",
+         {{elsewhere, 0}, {elsewhere, 150}, {onButton, 300}},
+         1},
+    };
+    ButtonEventCount reachingButton;
+    behindButton->installEventFilter(&reachingButton);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        behindField->setFocus(Qt::OtherFocusReason);
+        behindPresses = 0;
+        reachingButton.count = 0;
+        ModalDialog *dialog = question();
+        dialog->open();
+        // Long after any click before.
+        QTest::lastMouseTimestamp += 10 * later;
+        for (const auto &[point, time] : c.clicks)
+            clickOnWindowAt(point, QTest::lastMouseTimestamp + time);
+        QTest::lastMouseTimestamp += 10 * later;
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(behindPresses, c.presses);
+        EXPECT_EQ(reachingButton.count, 2 * c.presses) << "not just the press and release of each click";
+        // A click that reaches the button gives it the focus; otherwise the focus is back where it was.
+        EXPECT_EQ(QApplication::focusWidget(), c.presses > 0 ? static_cast<QWidget *>(behindButton) : behindField);
+        delete dialog;
+    }
 }
 
 } // namespace
