@@ -327,4 +327,88 @@ TEST_F(KeyboardProgramTest, TheDeleteQuestionTakesEnterOnlyOnAButtonThatTabChose
     EXPECT_EQ(requests("deleteLayer"), onConfirm ? 1 : 0);
 }
 
+// Hide pressed with Enter reloads the list: the preview gives way to the placeholder and comes back with Show in
+// Hide's place, and the focus with its mark comes back to that button, so the next Enter shows the layer again
+// instead of opening the pairing screen (the pill is next in the window's order). Back from the editor by the
+// keyboard lands on Edit of the reloaded preview the same way.
+TEST_F(KeyboardProgramTest, AfterAReloadTheFocusIsBackOnTheActionThatEnterPressed)
+{
+    const int top = linkWith({{"custom_1700000000009", "Night shift"}});
+    const auto pairingShows = [top](const QImage &shot) {
+        long white = 0; // the pairing code's card
+        for (int y = top; y < shot.height(); ++y) {
+            for (int x = sidebarWidth; x < shot.width(); ++x)
+                white += shot.pixel(x, y) == 0xFFFFFFFF;
+        }
+        return white > 20000;
+    };
+    // The shell, rather than the editor over it.
+    const auto shellShows = [top](const QImage &shot) { return shot.pixel(4, top + 4) == sidebarColour; };
+    const auto sent = [this](const char *line) {
+        return std::ranges::count(studio.phone().requestLines(), QByteArray(line));
+    };
+
+    // The tile, then along the preview's header to Hide.
+    for (int stop = 0; stop < 3; ++stop) // the pill, Refresh, the tile
+        studio.key(QStringLiteral("Tab"));
+    studio.key(QStringLiteral("Return"));
+    ASSERT_TRUE(StudioProgram::waitFor([&] { return requests("getLayer") == 1; })) << "Enter selected nothing";
+    StudioProgram::pause(700ms);
+    const QImage onTile = snap("keyboard-reload-0-selected");
+    const QRect header(sidebarWidth, top, onTile.width() - sidebarWidth, 90);
+    const QRect sidebar(0, top, sidebarWidth, onTile.height() - top);
+    for (int stop = 0; stop < 4; ++stop) // New layer, Edit, Duplicate, Set active
+        studio.key(QStringLiteral("Tab"));
+    const QImage onHide = press("Tab", "keyboard-reload-1-on-hide");
+    const QRect hideMark = markIn(onTile, onHide, header);
+    ASSERT_FALSE(hideMark.isEmpty()) << "no mark in the header";
+
+    // Enter hides the layer; the list reloads (twice: the command's own refresh, then the preview's), and the
+    // focus is back on the same action, now Show. (The header is laid out anew around the longer kind line, so its
+    // picture is kept for a person to look at rather than compared.) The mark did not go to the pill.
+    studio.key(QStringLiteral("Return"));
+    ASSERT_TRUE(StudioProgram::waitFor([&] { return requests("listLayers") == 3; })) << "no reload after Hide";
+    StudioProgram::pause(700ms);
+    const QImage onShow = snap("keyboard-reload-2-on-show");
+    EXPECT_EQ(sent(R"({"cmd":"setLayerHidden","id":"custom_1700000000009","hidden":true})"), 1);
+    EXPECT_TRUE(markIn(onTile, onShow, sidebar).isEmpty()) << "the mark went to the sidebar";
+
+    // The next Enter presses Show, rather than opening the pairing screen; after its reload the mark is back
+    // around Hide, exactly where Tab had put it.
+    studio.key(QStringLiteral("Return"));
+    ASSERT_TRUE(StudioProgram::waitFor([&] { return requests("listLayers") == 5; })) << "Enter pressed no Show";
+    StudioProgram::pause(700ms);
+    const QImage shownAgain = snap("keyboard-reload-3-shown-again");
+    EXPECT_EQ(sent(R"({"cmd":"setLayerHidden","id":"custom_1700000000009","hidden":false})"), 1);
+    EXPECT_EQ(requests("setLayerHidden"), 2);
+    EXPECT_FALSE(pairingShows(shownAgain)) << "Enter opened the pairing screen";
+    EXPECT_TRUE(sameBox(markIn(onTile, shownAgain, header), hideMark)) << "the mark is not on Hide";
+
+    // Back to Edit, into the editor, and out of it again by its Back button: the mark comes back on Edit of the
+    // reloaded preview, and Enter opens the editor again.
+    for (int stop = 0; stop < 3; ++stop) // Set active, Duplicate, Edit
+        studio.key(QStringLiteral("shift+Tab"));
+    StudioProgram::pause(200ms);
+    const QImage onEdit = snap("keyboard-reload-4-on-edit");
+    const QRect editMark = markIn(onTile, onEdit, header);
+    ASSERT_FALSE(editMark.isEmpty()) << "no mark on Edit";
+    studio.key(QStringLiteral("Return"));
+    ASSERT_TRUE(StudioProgram::waitFor([&] { return !shellShows(studio.screenshot()); }))
+        << "Enter did not open the editor";
+    StudioProgram::pause(500ms);
+    press("Tab", "keyboard-reload-5-editor-back");
+    studio.key(QStringLiteral("Return"));
+    ASSERT_TRUE(StudioProgram::waitFor([&] { return shellShows(studio.screenshot()); })) << "the editor stayed";
+    ASSERT_TRUE(StudioProgram::waitFor([&] { return requests("listLayers") == 6; })) << "no reload after the editor";
+    StudioProgram::pause(700ms);
+    const QImage backOnEdit = snap("keyboard-reload-6-back-on-edit");
+    EXPECT_TRUE(markIn(onTile, backOnEdit, sidebar).isEmpty()) << "the mark went to the sidebar";
+    EXPECT_TRUE(sameBox(markIn(onTile, backOnEdit, header), editMark)) << "the mark is not on Edit";
+    studio.key(QStringLiteral("Return"));
+    EXPECT_TRUE(StudioProgram::waitFor([&] { return !shellShows(studio.screenshot()); }))
+        << "Enter did not open the editor again";
+    StudioProgram::pause(300ms);
+    snap("keyboard-reload-7-editor-again");
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include "studio/ui/home/layer_preview_pane.h"
 #include "studio/ui/home/pairing_view.h"
 #include "studio/ui/home/sidebar.h"
+#include "studio/ui/look/keyboard_focus.h"
 #include "studio/ui/look/studio_colors.h"
 #include "studio/ui/ui_logging.h"
 #include "studio/ui/widgets/page_navigator.h"
@@ -19,6 +20,22 @@
 #include <QVBoxLayout>
 
 namespace vorlane {
+
+namespace {
+
+// Gives the focus to control as the keyboard does, with the mark (the window is told that the keyboard moves its
+// focus, as Tab tells it), or else as a press of the pointer does, without. Enter presses it either way.
+void focusAsBefore(QWidget *control, bool byKeyboard)
+{
+    if (byKeyboard) {
+        control->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        control->setFocus(Qt::TabFocusReason);
+    } else {
+        control->setFocus(Qt::MouseFocusReason);
+    }
+}
+
+} // namespace
 
 AppShell::AppShell(QWidget *parent)
     : QWidget(parent)
@@ -179,14 +196,42 @@ void AppShell::showEmpty()
 
 void AppShell::replaceMainArea(QWidget *area)
 {
-    if (mainArea_) {
-        mainArea_->hide();
-        panelColumn_->removeWidget(mainArea_);
-        mainArea_->deleteLater(); // a press inside it may have led here
+    QWidget *old = mainArea_;
+    const QWidget *focused = window()->focusWidget();
+    const bool heldFocus = old && focused && (focused == old || old->isAncestorOf(focused));
+    // The preview's focused action, as the preview gives way, or the one that the placeholder keeps for it.
+    std::optional<FocusedAction> carried;
+    if (heldFocus) {
+        if (const auto *pane = qobject_cast<LayerPreviewPane *>(old)) {
+            if (const std::optional<LayerPreviewPane::Action> action = pane->focusedAction())
+                carried = FocusedAction{pane->layer().id, *action, KeyboardFocus::showsMark(focused)};
+        } else if (qobject_cast<EmptyContent *>(old)) {
+            carried = focusedAction_;
+        }
     }
+    focusedAction_.reset();
+
     mainArea_ = area;
     panelColumn_->addWidget(area, 1);
     area->show(); // now, not on the layout's later turn: the area is on screen as soon as the shell has chosen it
+    // Before the old area goes, which would hand the focus on to the next control of the window (the pill, say).
+    if (heldFocus) {
+        const auto *pane = qobject_cast<LayerPreviewPane *>(area);
+        QPushButton *button =
+            pane && carried && carried->layerId == pane->layer().id ? pane->actionButton(carried->action) : nullptr;
+        if (button) {
+            focusAsBefore(button, carried->byKeyboard);
+        } else {
+            area->setFocus(Qt::OtherFocusReason);
+            if (qobject_cast<EmptyContent *>(area))
+                focusedAction_ = carried;
+        }
+    }
+    if (old) {
+        old->hide();
+        panelColumn_->removeWidget(old);
+        old->deleteLater(); // a press inside it may have led here
+    }
 }
 
 void AppShell::select(const QString &id)

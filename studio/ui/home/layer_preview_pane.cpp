@@ -118,10 +118,10 @@ LayerPreviewPane::LayerPreviewPane(LayerSummary layer, int reloadToken, std::fun
             onEdit_();
     });
     buttons->addWidget(editButton_);
-    addActionButton(buttons, glyphs::contentCopyOutlined, false, QStringLiteral("Duplicate"),
-                    QStringLiteral("Duplicate as custom"), false, &LayerPreviewPane::duplicate);
-    addActionButton(buttons, glyphs::playCircleOutline, false, QStringLiteral("Set active"),
-                    QStringLiteral("Set active on phone"), false, &LayerPreviewPane::setActive);
+    duplicateButton_ = addActionButton(buttons, glyphs::contentCopyOutlined, false, QStringLiteral("Duplicate"),
+                                       QStringLiteral("Duplicate as custom"), false, &LayerPreviewPane::duplicate);
+    setActiveButton_ = addActionButton(buttons, glyphs::playCircleOutline, false, QStringLiteral("Set active"),
+                                       QStringLiteral("Set active on phone"), false, &LayerPreviewPane::setActive);
     showButton_ = addActionButton(buttons, glyphs::visibilityOffOutlined, false, QStringLiteral("Show"),
                                   QStringLiteral("Show on phone"), false, &LayerPreviewPane::showOnPhone);
     hideButton_ = addActionButton(buttons, glyphs::visibilityOutlined, false, QStringLiteral("Hide"),
@@ -187,14 +187,14 @@ QPushButton *LayerPreviewPane::addActionButton(QBoxLayout *row, std::int64_t gly
         setDestructive(button);
     connect(button, &QPushButton::clicked, this, pressed);
     row->addWidget(button);
-    Action action{button, label, 0};
+    ActionButton action{button, label, 0};
     styleAction(action, true);
     action.fullWidth = button->sizeHint().width();
     actions_.push_back(action);
     return button;
 }
 
-void LayerPreviewPane::styleAction(const Action &action, bool labelled)
+void LayerPreviewPane::styleAction(const ActionButton &action, bool labelled)
 {
     // Without its label the button is a round one around its glyph.
     setButtonShape(action.button, labelled ? ButtonShape::regular : ButtonShape::round);
@@ -220,11 +220,49 @@ void LayerPreviewPane::build()
     name_->setText(layer_.displayName);
     kind_->setText(layerKindLabel(layer_)
                    + (layer_.hidden ? QStringLiteral(" \u00B7 hidden on phone") : QString()));
-    showButton_->setVisible(layer_.hidden);
-    hideButton_->setVisible(!layer_.hidden);
-    revertButton_->setVisible(layerKind(layer_) == LayerKind::modifiedPreset);
-    deleteButton_->setVisible(layerKind(layer_) == LayerKind::custom);
+    // Of the buttons that take turns, the ones of the layer's flag and kind.
+    const QPushButton *toggle = actionButton(Action::showOrHide);
+    const QPushButton *destructive = actionButton(Action::revertOrDelete);
+    for (QPushButton *button : {showButton_, hideButton_, revertButton_, deleteButton_})
+        button->setVisible(button == toggle || button == destructive);
     fitActions();
+}
+
+QPushButton *LayerPreviewPane::actionButton(Action action) const
+{
+    switch (action) {
+    case Action::edit:
+        return editButton_;
+    case Action::duplicate:
+        return duplicateButton_;
+    case Action::setActive:
+        return setActiveButton_;
+    case Action::showOrHide:
+        return layer_.hidden ? showButton_ : hideButton_;
+    case Action::revertOrDelete:
+        switch (layerKind(layer_)) {
+        case LayerKind::modifiedPreset:
+            return revertButton_;
+        case LayerKind::custom:
+            return deleteButton_;
+        case LayerKind::preset:
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<LayerPreviewPane::Action> LayerPreviewPane::focusedAction() const
+{
+    const QWidget *focused = window()->focusWidget();
+    if (!focused)
+        return std::nullopt;
+    for (Action action : {Action::edit, Action::duplicate, Action::setActive, Action::showOrHide,
+                          Action::revertOrDelete}) {
+        if (focused == actionButton(action))
+            return action;
+    }
+    return std::nullopt;
 }
 
 void LayerPreviewPane::resizeEvent(QResizeEvent *event)
@@ -236,7 +274,7 @@ void LayerPreviewPane::resizeEvent(QResizeEvent *event)
 void LayerPreviewPane::fitActions()
 {
     int needed = editButton_->sizeHint().width();
-    for (const Action &action : actions_) {
+    for (const ActionButton &action : actions_) {
         if (!action.button->isHidden())
             needed += buttonSpacing + action.fullWidth;
     }
@@ -244,7 +282,7 @@ void LayerPreviewPane::fitActions()
     if (labelled == actionsLabelled_)
         return;
     actionsLabelled_ = labelled;
-    for (const Action &action : actions_)
+    for (const ActionButton &action : actions_)
         styleAction(action, labelled);
 }
 

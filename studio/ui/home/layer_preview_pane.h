@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QBoxLayout;
@@ -48,12 +49,21 @@ public:
     const LayerSummary &layer() const { return layer_; }
     int reloadToken() const { return reloadToken_; }
 
+    // The layer actions by what they do: Show and Hide are one action, whose button follows the layer's flag, as
+    // are Revert and Delete, whose button follows its kind.
+    enum class Action { edit, duplicate, setActive, showOrHide, revertOrDelete };
+    // The button of the action as the pane shows it for its layer, or null when the layer has none (a preset has
+    // no Revert or Delete).
+    QPushButton *actionButton(Action action) const;
+    // The action whose button has the window's focus, if any.
+    std::optional<Action> focusedAction() const;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     // An outlined action of the header, with its label and its width when the label shows.
-    struct Action {
+    struct ActionButton {
         QPushButton *button;
         QString label;
         int fullWidth;
@@ -66,7 +76,7 @@ private:
     // Shows the actions' labels when the header has room for them beside the name, else their glyphs alone
     // (the tooltip and the accessible name still say what each does).
     void fitActions();
-    static void styleAction(const Action &action, bool labelled);
+    static void styleAction(const ActionButton &action, bool labelled);
     void load();
     QCoro::Task<> fetch(quint64 request, QString id);
     void showResult(const AsyncValue<LayerDefinition> &result);
@@ -92,7 +102,9 @@ private:
     ElidedLabel *name_;
     WrappingLabel *kind_;
     QPushButton *editButton_ = nullptr;
-    std::vector<Action> actions_;
+    QPushButton *duplicateButton_ = nullptr;
+    QPushButton *setActiveButton_ = nullptr;
+    std::vector<ActionButton> actions_;
     bool actionsLabelled_ = true;
     QPushButton *showButton_ = nullptr;
     QPushButton *hideButton_ = nullptr;

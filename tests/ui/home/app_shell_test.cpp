@@ -9,6 +9,7 @@
 #include "studio/ui/home/link_pill.h"
 #include "studio/ui/home/pairing_view.h"
 #include "studio/ui/home/sidebar.h"
+#include "studio/ui/look/keyboard_focus.h"
 #include "studio/ui/look/studio_colors.h"
 #include "studio/ui/models/layer_kind.h"
 #include "studio/ui/widgets/modal_dialog.h"
@@ -487,6 +488,164 @@ TEST_F(AppShellTest, NewLayerOpensAnEmptyEditorWithoutAFetchAndRefreshesWhenItCl
     navigator->pop(editor);
     ASSERT_TRUE(runUntil([&] { return requestsOf("listLayers") == 2; }));
     EXPECT_EQ(shell->reloadTick(), 1);
+}
+
+// Where the focus goes while an action of the preview reloads the list: the preview gives way to the placeholder,
+// which holds the focus (nothing that Enter presses does), and the layer's next pane gives it back to the same
+// action, with the mark exactly when the keyboard had put it there; Enter then presses that action again.
+struct FocusedActionCase {
+    const char *name;
+    const char *layer;
+    LayerPreviewPane::Action action;
+    bool byKeyboard; // Tab, then Enter; else a click
+    const char *command; // what the action sends to the phone
+    bool reloads;
+};
+
+void PrintTo(const FocusedActionCase &value, std::ostream *out)
+{
+    *out << value.name;
+}
+
+class FocusedActionTest : public AppShellTest, public ::testing::WithParamInterface<FocusedActionCase> {
+protected:
+    // The layer selected and the window active, with the list answered slowly, so that its loading shows.
+    void selectInActiveWindow(const char *id)
+    {
+        start();
+        link();
+        select(id);
+        harness.view().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&harness.view()));
+        harness.phone().delayAnswers(QStringLiteral("listLayers"), 200ms);
+    }
+
+    LayerPreviewPane *pane() const { return mainArea<LayerPreviewPane>(); }
+
+    // Tabs from New layer along the preview's header to the action.
+    void tabTo(QPushButton *button)
+    {
+        ASSERT_NE(button, nullptr);
+        sidebar().newLayerButton()->setFocus(Qt::MouseFocusReason);
+        for (int stop = 0; stop < 8 && QApplication::focusWidget() != button; ++stop)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), button) << "Tab did not reach " << button->text().toStdString();
+        ASSERT_TRUE(KeyboardFocus::showsMark(button));
+    }
+
+    static void pressEnter() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }
+
+    // The placeholder shows and holds the focus itself.
+    void expectPlaceholderHoldsTheFocus()
+    {
+        ASSERT_TRUE(runUntil([this] { return mainArea<EmptyContent>() != nullptr; })) << "the list did not reload";
+        EXPECT_EQ(QApplication::focusWidget(), shell->mainArea())
+            << "the focus is on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->accessibleName().toStdString() : "nothing");
+    }
+
+    // The reload that the action started (and the refresh that follows it) is over, with the layer previewed.
+    void waitForTheReload()
+    {
+        ASSERT_TRUE(runUntil([this] {
+            return shell->reloadTick() == 1 && harness.container().read(layersProvider).hasValue() && pane();
+        })) << "the preview did not come back";
+        runFor(300ms);
+    }
+};
+
+TEST_P(FocusedActionTest, AReloadGivesTheFocusBackToTheSameActionShownAsItWas)
+{
+    const FocusedActionCase &c = GetParam();
+    selectInActiveWindow(c.layer);
+    const QPointer<LayerPreviewPane> before = pane();
+    QPushButton *button = before->actionButton(c.action);
+    const QString textBefore = button->text();
+    if (c.byKeyboard) {
+        tabTo(button);
+        pressEnter();
+    } else {
+        click(button);
+    }
+    if (c.action == LayerPreviewPane::Action::edit) {
+        // Left at once; the focus comes back to Edit as the editor closes.
+        PageNavigator *navigator = app->navigator();
+        ASSERT_TRUE(runUntil([&] { return qobject_cast<EditorScreen *>(navigator->top()) != nullptr; }));
+        navigator->pop(navigator->top());
+    }
+    if (c.reloads) {
+        expectPlaceholderHoldsTheFocus();
+        waitForTheReload();
+        EXPECT_FALSE(before) << "the list did not pass through loading";
+    } else {
+        ASSERT_TRUE(runUntil([&] { return requestsOf(c.command) == 1; }));
+        runFor(300ms);
+        EXPECT_EQ(pane(), before.data());
+    }
+    ASSERT_NE(pane(), nullptr);
+    QPushButton *restored = pane()->actionButton(c.action);
+    ASSERT_EQ(QApplication::focusWidget(), restored)
+        << "the focus is on "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->accessibleName().toStdString() : "nothing");
+    EXPECT_EQ(KeyboardFocus::showsMark(restored), c.byKeyboard);
+    if (c.action == LayerPreviewPane::Action::showOrHide) {
+        EXPECT_NE(restored->text(), textBefore) << "the layer's flag did not change";
+    }
+    saveShell(QStringLiteral("shell-focus-%1").arg(QString::fromLatin1(c.name)));
+
+    // Enter presses the same action again.
+    const long sent = requestsOf(c.command);
+    pressEnter();
+    EXPECT_TRUE(runUntil([&] { return requestsOf(c.command) == sent + 1; })) << "Enter did not press it";
+    EXPECT_EQ(mainArea<PairingView>(), nullptr);
+}
+
+using Action = LayerPreviewPane::Action;
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, FocusedActionTest,
+    ::testing::Values(FocusedActionCase{"hide_by_keyboard", "editing", Action::showOrHide, true, "setLayerHidden", true},
+                      FocusedActionCase{"show_by_pointer", "custom_numpad", Action::showOrHide, false,
+                                        "setLayerHidden", true},
+                      FocusedActionCase{"duplicate_by_keyboard", "media", Action::duplicate, true, "putLayer", true},
+                      FocusedActionCase{"duplicate_by_pointer", "media", Action::duplicate, false, "putLayer", true},
+                      FocusedActionCase{"edit_by_keyboard", "media", Action::edit, true, "getLayer", true},
+                      FocusedActionCase{"edit_by_pointer", "media", Action::edit, false, "getLayer", true},
+                      FocusedActionCase{"set_active_by_keyboard", "editing", Action::setActive, true,
+                                        "setActiveLayer", false}),
+    [](const ::testing::TestParamInfo<FocusedActionCase> &info) { return std::string(info.param.name); });
+
+// The focus is not taken back from a user who moved it while the list reloaded, nor given to a layer that the
+// reloaded list no longer holds: the placeholder keeps it then, and Enter presses nothing.
+TEST_F(FocusedActionTest, AFocusMovedMeanwhileOrALayerGoneIsLeftWhereItIs)
+{
+    selectInActiveWindow("custom_1700000000000");
+    tabTo(pane()->actionButton(Action::showOrHide));
+    pressEnter();
+    expectPlaceholderHoldsTheFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget *movedTo = QApplication::focusWidget();
+    ASSERT_NE(movedTo, nullptr);
+    ASSERT_NE(movedTo, shell->mainArea());
+    waitForTheReload();
+    EXPECT_EQ(QApplication::focusWidget(), movedTo) << "the focus was taken back";
+
+    // The layer goes from the phone while its Show has the focus; Refresh takes no focus from it.
+    tabTo(pane()->actionButton(Action::showOrHide));
+    harness.layers().answer(QJsonObject{{QStringLiteral("cmd"), QStringLiteral("deleteLayer")},
+                                        {QStringLiteral("id"), QStringLiteral("custom_1700000000000")}},
+                            {});
+    click(sidebar().refreshButton());
+    expectPlaceholderHoldsTheFocus();
+    ASSERT_TRUE(runUntil([this] { return sidebar().tiles().size() == std::size(phoneLayers) - 1; }));
+    runFor(300ms);
+    ASSERT_NE(mainArea<EmptyContent>(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), shell->mainArea());
+    const std::size_t sent = harness.phone().requests().size();
+    pressEnter();
+    runFor(300ms);
+    EXPECT_EQ(harness.phone().requests().size(), sent) << "Enter pressed something";
+    EXPECT_EQ(mainArea<PairingView>(), nullptr);
 }
 
 // The question "Delete ...?" belongs to the window: whatever becomes of the pane that asked it while it is open,
