@@ -4,6 +4,10 @@
 
 #include <QTcpSocket>
 
+#include <sys/socket.h>
+
+#include <cerrno>
+
 namespace vorlane {
 
 namespace {
@@ -34,14 +38,47 @@ LinkConnection::LinkConnection(QTcpSocket *socket, qsizetype lineLimit, QObject 
 
 void LinkConnection::pull()
 {
-    if (!failure_.isEmpty() || closed_)
-        return;
+    while (failure_.isEmpty() && !closed_ && socket_->isOpen() && socket_->bytesAvailable() > 0)
+        take(socket_->read(readChunk));
+}
+
+void LinkConnection::take(QByteArrayView bytes)
+{
+    if (!bytes.isEmpty())
+        received_ = true;
     try {
-        while (socket_->isOpen() && socket_->bytesAvailable() > 0)
-            framer_.append(socket_->read(readChunk));
+        framer_.append(bytes);
     } catch (const LineFramer::StreamError &error) {
         failure_ = QString::fromUtf8(error.what());
     }
+}
+
+void LinkConnection::readArrived()
+{
+    // What the socket itself has read comes first, so that the bytes stay in order (it keeps nothing past its
+    // readyRead).
+    pull();
+    const int socket = descriptor();
+    char bytes[4096];
+    while (failure_.isEmpty() && !closed_ && !ended_ && socket >= 0) {
+        const ssize_t count = ::recv(socket, bytes, sizeof bytes, MSG_DONTWAIT);
+        if (count > 0) {
+            take(QByteArrayView(bytes, count));
+            continue;
+        }
+        if (count < 0 && errno == EINTR)
+            continue;
+        // The end, or a failure such as a reset, ends the stream here as it would through the socket; the socket's
+        // own notice of it changes nothing after that.
+        if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+            ended_ = true;
+        return;
+    }
+}
+
+int LinkConnection::descriptor() const
+{
+    return closed_ ? -1 : int(socket_->socketDescriptor());
 }
 
 void LinkConnection::onDisconnected()

@@ -32,6 +32,14 @@ public:
     };
     Read next();
 
+    // Reads at once what the system holds for the connection, without waiting for the socket's notice of it,
+    // which comes on a later turn of the event loop. The reader then takes what there is with next().
+    void readArrived();
+    // Whether any byte has come from the other end.
+    bool hasReceived() const { return received_; }
+    // The socket's descriptor, for a look at many connections at once; -1 once it is closed.
+    int descriptor() const;
+
     // Drops the complete lines received so far and not taken.
     void discardCompleteLines();
 
@@ -50,11 +58,13 @@ signals:
 
 private:
     void pull();
+    void take(QByteArrayView bytes);
     void onDisconnected();
 
     QTcpSocket *socket_;
     LineFramer framer_;
     QString failure_;
+    bool received_ = false;
     bool ended_ = false;
     bool closed_ = false;
 };

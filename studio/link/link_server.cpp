@@ -17,6 +17,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -340,17 +341,38 @@ void LinkServer::onAccepted(int descriptor, const sockaddr *peerAddress)
 void LinkServer::makeRoomFor(const PeerAddress &newcomer)
 {
     const auto fromNewcomer = [&newcomer](const Greeting &waiting) { return waiting.peer == newcomer; };
-    auto closing = std::find_if(greeting_.begin(), greeting_.end(), fromNewcomer);
-    if (std::size_t(std::count_if(closing, greeting_.end(), fromNewcomer)) < waitingHellosPerAddress) {
-        if (greeting_.size() < waitingHellos)
-            return;
-        // The oldest from the address that holds the most places: a phone that holds one is the last to go.
-        std::unordered_map<PeerAddress, std::size_t> places;
-        std::size_t most = 0;
+    const auto ownPlacesTaken = [&] {
+        return std::size_t(std::count_if(greeting_.begin(), greeting_.end(), fromNewcomer)) >= waitingHellosPerAddress;
+    };
+    if (!ownPlacesTaken() && greeting_.size() < waitingHellos)
+        return;
+    // A hello that has come may not have been read yet: the listener's turn can come before the socket's notice.
+    // Those are settled first, and each frees a place.
+    settleArrivedHellos();
+    const bool ownOnly = ownPlacesTaken();
+    if (!ownOnly && greeting_.size() < waitingHellos)
+        return;
+
+    // The oldest from the newcomer's own address when it holds all the places it may, or else from the address
+    // that holds the most places (a phone that holds one is the last to go); and of those, one that has sent
+    // nothing, as long as there is one.
+    std::unordered_map<PeerAddress, std::size_t> places;
+    if (!ownOnly) {
         for (const Greeting &waiting : greeting_)
-            most = std::max(most, ++places[waiting.peer]);
-        closing = std::find_if(greeting_.begin(), greeting_.end(),
-                               [&](const Greeting &waiting) { return places[waiting.peer] == most; });
+            ++places[waiting.peer];
+    }
+    // The first to go ranks highest: silent, then with the most places; of equals, the oldest.
+    auto closing = greeting_.end();
+    std::pair<bool, std::size_t> closingRank{};
+    for (auto waiting = greeting_.begin(); waiting != greeting_.end(); ++waiting) {
+        if (ownOnly && !fromNewcomer(*waiting))
+            continue;
+        const std::pair<bool, std::size_t> rank{!waiting->connection->hasReceived(),
+                                                ownOnly ? 0 : places[waiting->peer]};
+        if (closing == greeting_.end() || rank > closingRank) {
+            closing = waiting;
+            closingRank = rank;
+        }
     }
     const PeerAddress closed = closing->peer;
     turnedAway_->note(Reason::closedForRoom, &closed, [&] {
@@ -359,6 +381,27 @@ void LinkServer::makeRoomFor(const PeerAddress &newcomer)
                                  << newcomer.toString();
     });
     closeWaitingConnection(closing);
+}
+
+void LinkServer::settleArrivedHellos()
+{
+    // One look at every waiting connection at once; only those with something to read are read.
+    std::vector<pollfd> sockets;
+    std::vector<LinkConnection *> connections;
+    sockets.reserve(greeting_.size());
+    connections.reserve(greeting_.size());
+    for (const Greeting &waiting : greeting_) {
+        sockets.push_back({waiting.connection->descriptor(), POLLIN, 0});
+        connections.push_back(waiting.connection);
+    }
+    if (::poll(sockets.data(), nfds_t(sockets.size()), 0) <= 0)
+        return;
+    for (std::size_t index = 0; index < sockets.size(); ++index) {
+        if (sockets[index].revents == 0)
+            continue;
+        connections[index]->readArrived();
+        readHello(connections[index]);
+    }
 }
 
 void LinkServer::closeWaitingConnection(std::deque<Greeting>::iterator waiting)

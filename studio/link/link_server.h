@@ -49,11 +49,13 @@ public:
     static constexpr qsizetype longestHello = 4 * 1024;
     // The connections still waiting for their hello: a few from one address (a phone that connects again before
     // its last attempt has ended) and some tens in all. Each costs the studio a file descriptor, so strangers must
-    // not be able to hold more than these. A newcomer over a bound closes the oldest waiting connection from its
-    // own address, or else the oldest from the address that holds the most places, so that a phone that says its
-    // hello at once gets through. An address whose connections keep being closed that way, or running out of
-    // time, is refused at once for a while (see PeerPenalties), so that strangers cannot renew every place faster
-    // than a phone can say its hello.
+    // not be able to hold more than these. When a newcomer is over a bound, every waiting connection whose hello
+    // has come is settled first, read or not, and gives up its place; if that is not enough, the newcomer closes
+    // the oldest waiting connection from its own address, or else the oldest from the address that holds the most
+    // places, passing over those that have sent part of a line while any that have sent nothing remain. So a phone
+    // that says its hello at once gets through. An address whose connections keep being closed that way, or
+    // running out of time, is refused at once for a while (see PeerPenalties), so that strangers cannot renew
+    // every place faster than a phone can say its hello.
     static constexpr std::size_t waitingHellosPerAddress = 4;
     static constexpr std::size_t waitingHellos = 64;
 
@@ -136,6 +138,7 @@ private:
 
     void onAccepted(int descriptor, const sockaddr *peer);
     void makeRoomFor(const PeerAddress &newcomer);
+    void settleArrivedHellos();
     void readHello(LinkConnection *connection);
     void settleHello(LinkConnection *connection, const PeerAddress &peer, const std::string &line);
     bool helloPasses(const Json &hello) const;

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -837,6 +838,26 @@ public:
     RawConnection &operator=(const RawConnection &) = delete;
     ~RawConnection() { ::close(descriptor_); }
 
+    void send(const QByteArray &bytes)
+    {
+        EXPECT_EQ(::send(descriptor_, bytes.constData(), std::size_t(bytes.size()), MSG_NOSIGNAL), bytes.size());
+    }
+
+    // The first line that the studio sends, without its LF, or none when none comes within the deadline; it stays
+    // to be read.
+    std::optional<QByteArray> firstLine(std::chrono::milliseconds deadline = 2s) const
+    {
+        QByteArray received(256, '\0');
+        const auto lineEnd = [&] {
+            const ssize_t count = ::recv(descriptor_, received.data(), std::size_t(received.size()),
+                                         MSG_DONTWAIT | MSG_PEEK);
+            return count > 0 ? received.left(count).indexOf('\n') : -1;
+        };
+        if (!runUntil([&] { return lineEnd() >= 0; }, deadline))
+            return std::nullopt;
+        return received.left(lineEnd());
+    }
+
     // Whether the studio has closed the connection without a word, by now.
     bool isClosedWithoutAWord() const
     {
@@ -857,6 +878,94 @@ bool closedAtOnce(quint16 port, const QHostAddress &from)
 {
     const RawConnection connection(port, from);
     return runUntil([&] { return connection.isClosedWithoutAWord(); }, 200ms);
+}
+
+// Where the waiting connections come from when room must be made: one address that holds all the places it may, or
+// as many addresses as may wait in all, each holding one.
+enum class Crowd { oneAddress, manyAddresses };
+
+// The waiting connections of a crowd, taking every place but those left free: from 127.0.0.2, or from 127.0.0.1,
+// 127.0.0.2, ... one each.
+std::vector<std::unique_ptr<RawConnection>> crowdOf(Crowd crowd, quint16 port, std::size_t leftFree = 0)
+{
+    const bool one = crowd == Crowd::oneAddress;
+    const std::size_t places = one ? LinkServer::waitingHellosPerAddress : LinkServer::waitingHellos;
+    std::vector<std::unique_ptr<RawConnection>> connections;
+    for (std::size_t index = 0; index + leftFree < places; ++index)
+        connections.push_back(std::make_unique<RawConnection>(port, loopback(one ? 2 : 1 + int(index))));
+    return connections;
+}
+
+// The indices of the connections that the studio has closed without a word, after a moment in which it could.
+std::vector<std::size_t> closedAfterAMoment(const std::vector<std::unique_ptr<RawConnection>> &connections)
+{
+    runFor(50ms);
+    std::vector<std::size_t> closed;
+    for (std::size_t index = 0; index < connections.size(); ++index) {
+        if (connections[index]->isClosedWithoutAWord())
+            closed.push_back(index);
+    }
+    return closed;
+}
+
+TEST_F(LinkServerTest, HelloThatHasComeIsSettledBeforeAnyWaitingConnectionIsClosedForRoom)
+{
+    // The hello and the connection that needs room come in the same turn of the event loop, before the studio has
+    // had the notice of the hello's socket: the hello still waits unread in the system when room must be made.
+    for (const Crowd crowd : {Crowd::oneAddress, Crowd::manyAddresses}) {
+        for (const bool passes : {true, false}) {
+            SCOPED_TRACE(crowd == Crowd::oneAddress ? "one address" : "many addresses");
+            SCOPED_TRACE(passes ? "a passing hello" : "a refused hello");
+            startServer();
+            const quint16 port = server->serverPort();
+            const QByteArray hello = helloLine(passes ? secret() : QByteArray("not the secret")) + '\n';
+            std::unique_ptr<RawConnection> phone;
+            std::vector<std::unique_ptr<RawConnection>> others;
+            if (crowd == Crowd::oneAddress) {
+                // The phone's is the oldest connection of its address, which then makes one more than may wait.
+                phone = std::make_unique<RawConnection>(port, loopback(2));
+                phone->send(hello);
+                others = crowdOf(crowd, port);
+            } else {
+                // Strangers wait in every place but one; the phone takes it, and a stranger comes after it.
+                others = crowdOf(crowd, port, 1);
+                runFor(50ms);
+                phone = std::make_unique<RawConnection>(port, loopback(200));
+                phone->send(hello);
+                others.push_back(std::make_unique<RawConnection>(port, loopback(201)));
+            }
+            EXPECT_EQ(phone->firstLine(), passes ? expectedWelcome() : refusal);
+            EXPECT_EQ(server->isLinked(), passes);
+            EXPECT_EQ(closedAfterAMoment(others), std::vector<std::size_t>{}) << "a place was taken needlessly";
+        }
+    }
+}
+
+TEST_F(LinkServerTest, ConnectionsThatHaveSentPartOfALineAreClosedForRoomOnlyAfterSilentOnes)
+{
+    struct Case {
+        const char *name;
+        Crowd crowd;
+        std::vector<std::size_t> sendingPart; // the waiting connections that have sent the start of a hello
+        std::size_t closed;                   // the one that the newcomer closes
+    };
+    const Case cases[] = {
+        {"the oldest and the third of one address", Crowd::oneAddress, {0, 2}, 1},
+        {"every one of one address", Crowd::oneAddress, {0, 1, 2, 3}, 0},
+        {"the three oldest of many addresses", Crowd::manyAddresses, {0, 1, 2}, 3},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        startServer();
+        const quint16 port = server->serverPort();
+        const std::vector<std::unique_ptr<RawConnection>> waiting = crowdOf(test.crowd, port);
+        runFor(50ms);
+        for (const std::size_t index : test.sendingPart)
+            waiting[index]->send(R"({"cmd":"hel)");
+        const RawConnection newcomer(port, test.crowd == Crowd::oneAddress ? loopback(2) : loopback(200));
+        EXPECT_EQ(closedAfterAMoment(waiting), std::vector<std::size_t>{test.closed});
+        EXPECT_FALSE(newcomer.isClosedWithoutAWord());
+    }
 }
 
 TEST_F(LinkServerTest, AddressWhoseWaitingConnectionsKeepBeingClosedForRoomIsRefusedAtOnceForAWhile)

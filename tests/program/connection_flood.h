@@ -11,8 +11,9 @@
 namespace vorlane::test {
 
 // Strangers on the network who open connections to the studio's link as fast as they can and never say a word,
-// from several addresses in turn, on a thread of their own. The connections are made without waiting for them
-// (non-blocking), and those that the studio closes are let go at once.
+// from several addresses in turn, on one or more threads of their own (generators, each with its share of the
+// addresses and of the connections held). The connections are made without waiting for them (non-blocking), and
+// those that the studio closes are let go at once.
 class ConnectionFlood {
 public:
     enum class Mode {
@@ -22,7 +23,8 @@ public:
         hold,
     };
 
-    ConnectionFlood(std::vector<std::string> sources, quint16 port, std::size_t mostOpen, Mode mode);
+    ConnectionFlood(std::vector<std::string> sources, quint16 port, std::size_t mostOpen, Mode mode,
+                    std::size_t generators = 1);
     ConnectionFlood(const ConnectionFlood &) = delete;
     ConnectionFlood &operator=(const ConnectionFlood &) = delete;
     ~ConnectionFlood();
@@ -38,17 +40,18 @@ public:
     std::uint64_t failedToStart() const { return failedToStart_; }
 
 private:
-    void run();
+    void run(std::vector<std::string> sources, std::size_t mostOpen);
 
     std::vector<std::string> sources_;
     quint16 port_;
     std::size_t mostOpen_;
     Mode mode_;
+    std::size_t generators_;
     std::atomic<bool> running_{false};
     std::atomic<std::uint64_t> opened_{0};
     std::atomic<std::uint64_t> closedByStudio_{0};
     std::atomic<std::uint64_t> failedToStart_{0};
-    std::thread thread_;
+    std::vector<std::thread> threads_;
 };
 
 } // namespace vorlane::test

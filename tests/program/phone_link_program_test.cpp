@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <numeric>
@@ -261,6 +262,53 @@ TEST(PhoneLinkProgramTest, StudioStaysResponsiveAndThePhoneLinksDuringAConnectio
     }));
     StudioProgram::pause(500ms);
     StudioProgram::save(studio.screenshot(), QStringLiteral("linked-after-connection-flood"));
+    EXPECT_TRUE(studio.quit());
+}
+
+TEST(PhoneLinkProgramTest, PhoneThatConnectsAsAConnectionStormBeginsLinksEveryTime)
+{
+    QTemporaryDir directory;
+    StudioProgram studio;
+    studio.logTo(directory.filePath(QStringLiteral("studio.log")));
+    if (const QString reason = studio.start(); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+
+    // Each round, four generators open silent connections as fast as they can from 252 addresses that the studio
+    // has never seen, more than it lets wait, each holding a single place, and the phone connects with its hello
+    // from a new address of its own at the same moment: its connection is among the oldest waiting ones while the
+    // storm takes every place again and again, and no address has been held back yet.
+    constexpr int rounds = 10;
+    int linkedRounds = 0;
+    std::string outcomes;
+    std::uint64_t connections = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const std::string network = "127." + std::to_string(10 + round) + ".";
+        std::vector<std::string> strangers;
+        for (int part = 0; part < 4; ++part) {
+            const std::vector<std::string> some = addresses(network + std::to_string(part) + ".", 63);
+            strangers.insert(strangers.end(), some.begin(), some.end());
+        }
+        ConnectionFlood storm(strangers, StudioProgram::linkPort, 2000, ConnectionFlood::Mode::renew, 4);
+        FakePhone phone;
+        vorlane::test::PhoneLayers layers(phone);
+        QElapsedTimer linking;
+        storm.start();
+        linking.start();
+        const bool linked = phone.link(StudioProgram::linkPort, QString::fromLatin1(StudioProgram::secret),
+                                       QStringLiteral("Storm phone"),
+                                       QHostAddress(QString::fromStdString(network + "9.1")));
+        const qint64 linkTime = linking.elapsed();
+        storm.stop();
+        connections += storm.opened();
+        linkedRounds += linked ? 1 : 0;
+        outcomes += linked ? std::to_string(linkTime) + " ms " : std::string("not linked ");
+        // The storm's last connections end; the next round begins on a quiet link.
+        StudioProgram::pause(200ms);
+    }
+    std::printf("storms: %llu connections in %d rounds; the phone: %s\n",
+                static_cast<unsigned long long>(connections), rounds, outcomes.c_str());
+
+    EXPECT_EQ(linkedRounds, rounds) << "the phone did not link as a storm began: " << outcomes;
     EXPECT_TRUE(studio.quit());
 }
 
