@@ -7,8 +7,10 @@
 #include "studio/ui/editor/editor_canvas.h"
 #include "studio/ui/editor/editor_metrics.h"
 #include "studio/ui/editor/inspector/key_editor_panel.h"
+#include "studio/ui/editor/palette_entry.h"
 #include "studio/ui/editor/widget_palette.h"
 #include "studio/ui/look/glyphs.h"
+#include "studio/ui/look/keyboard_focus.h"
 #include "studio/ui/look/studio_colors.h"
 #include "studio/ui/look/theme.h"
 #include "studio/ui/look/ui_icon.h"
@@ -263,10 +265,12 @@ void EditorScreen::buildSidePanel()
                     state_.remove(*index);
                 state_.clearSelection();
                 build();
+                focusPalette();
             },
             [this] {
                 state_.clearSelection();
                 build();
+                focusPalette();
             },
             palette_->parentWidget());
         inspectorKeyId_ = id;
@@ -292,6 +296,16 @@ void EditorScreen::addWidget(LayerWidgetType type)
     if (state_.addWidget(type) == Placement::noRoom)
         showGridFull();
     build();
+    // The entry that was pressed has gone with the palette: the user goes on with the new widget, naming it.
+    if (inspector_)
+        inspector_->focusLabel();
+}
+
+void EditorScreen::focusPalette()
+{
+    // The inspector has gone, and the focus with it: it comes to the palette's first entry rather than to whatever
+    // follows in the window (the Back arrow, whose Enter would leave the editor).
+    KeyboardFocus::giveFocus(palette_->entries().front());
 }
 
 void EditorScreen::showGridFull()

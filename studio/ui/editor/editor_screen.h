@@ -47,6 +47,7 @@ private:
     void buildSidePanel();
     void dropInspector();
     void addWidget(LayerWidgetType type);
+    void focusPalette();
     void showGridFull();
 
     void pushToPhone();

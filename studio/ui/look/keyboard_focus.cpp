@@ -11,10 +11,12 @@
 #include <QFocusEvent>
 #include <QFocusFrame>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QTextEdit>
 #include <QToolButton>
@@ -32,6 +34,11 @@ constexpr auto radiusProperty = "vorlaneFocusMarkRadius";
 constexpr auto insetProperty = "vorlaneFocusMarkInset";
 
 QPointer<KeyboardFocus> installed; // by the application, which owns it
+
+// The room kept in sight around a control scrolled into sight: its mark, a field's caption above it, and some of
+// what lies around it, as much as Qt's scrolling areas keep when Tab moves within them.
+constexpr int sightMargin = 50;
+static_assert(sightMargin > focusMarkOutset);
 
 // The mark: a ring drawn over the control's window (or the scrolling area it lies in) by a focus frame that follows
 // the control, focusMarkOutset around it (the style gives the frame that margin).
@@ -59,7 +66,50 @@ protected:
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(rect, radius, radius);
     }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The focus frame moves along with the control, and with the parents it watches up to the scrolling
+        // area's viewport, but it only hides or shows as the mark is put on a control: one that a scrolling area
+        // brings back into sight would stay without a mark.
+        const bool filtered = QFocusFrame::eventFilter(watched, event);
+        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && widget() && widget()->isVisible()
+            && parentWidget())
+            setVisible(parentWidget()->rect().intersects(geometry()));
+        return filtered;
+    }
 };
+
+// Lays out now what waits to be laid out between the control and the area's content, so that the control's place
+// in it is known: a control made just before it takes the focus (a new step, say) is placed only when the event
+// loop gets round to it. Each layout from the control's up gives its new size to the one above it; the area then
+// gives the content its new size, which places everything in it.
+void layOutNow(QScrollArea *area, QWidget *control)
+{
+    for (QWidget *widget = control; widget && widget != area->viewport(); widget = widget->parentWidget()) {
+        if (QLayout *layout = widget->layout())
+            layout->activate();
+    }
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(area, &request);
+}
+
+// Scrolls every scrolling area that the control lies in, the innermost first, as little as brings the control with
+// the room around it into sight; a control larger than the area shows its top and leading edge.
+void scrollIntoSight(QWidget *control)
+{
+    for (QWidget *parent = control->parentWidget(); parent; parent = parent->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(parent);
+        QWidget *content = area ? area->widget() : nullptr;
+        if (!content || !content->isAncestorOf(control))
+            continue;
+        layOutNow(area, control);
+        QRect sight = QRect(control->mapTo(content, QPoint(0, 0)), control->size())
+                          .adjusted(-sightMargin, -sightMargin, sightMargin, sightMargin);
+        sight.setSize(sight.size().boundedTo(area->viewport()->size()));
+        area->ensureVisible(sight.center().x(), sight.center().y(), sight.width() / 2, sight.height() / 2);
+    }
+}
 
 } // namespace
 
@@ -119,7 +169,15 @@ void KeyboardFocus::setOrigin(QWidget *control, Origin origin)
 
 bool KeyboardFocus::showsMark(const QWidget *control)
 {
-    return control && installed && installed->mark_ && installed->mark_->widget() == control && control->hasFocus();
+    return control && installed && installed->mark_ && installed->mark_->widget() == control
+           && installed->mark_->isVisible() && control->hasFocus();
+}
+
+void KeyboardFocus::giveFocus(QWidget *control)
+{
+    // As Qt moves the focus on from a control hidden or disabled: whether the keyboard made the last move in the
+    // window decides (focusIn).
+    control->setFocus(Qt::TabFocusReason);
 }
 
 bool KeyboardFocus::eventFilter(QObject *watched, QEvent *event)
@@ -166,6 +224,15 @@ void KeyboardFocus::focusIn(QWidget *control, const QFocusEvent &event)
         break; // back to a control that had it, as it had it; a control that never had it has no origin
     default:
         setOrigin(control, Origin::none);
+        break;
+    }
+    switch (event.reason()) {
+    case Qt::MouseFocusReason: // the press would miss a control moved away under it
+    case Qt::ActiveWindowFocusReason: // back where it was: the user may have scrolled away from it since
+    case Qt::PopupFocusReason:
+        break;
+    default:
+        scrollIntoSight(control);
         break;
     }
     if (originOf(control) == Origin::keyboard)

@@ -25,6 +25,12 @@ namespace vorlane {
 //   once the user has put the focus on it, with the keyboard or the pointer. A button that only its window or code
 //   focused, such as the first button of a question that has just opened, is not pressed by Enter until the user
 //   moves the focus onto it, so Enter never answers a question by surprise.
+// - A control that takes the focus is scrolled into sight in every scrolling area it lies in, with some room around
+//   it (for its mark and a field's caption), unless the pointer focused it (the press would miss a control that
+//   moves away under it) or the focus only comes back to it (its window active again, a popup closed). A control
+//   taller or wider than the area shows its start.
+// - The mark follows its control when a scrolling area moves it, and shows again when the area brings back into
+//   sight a control that was out of sight when the mark came.
 // A control that lost the focus to another window, a popup or code keeps how it had been focused for when the
 // focus comes back to it; one the user left for another control forgets it.
 class KeyboardFocus : public QObject {
@@ -34,8 +40,14 @@ public:
     // Installs the rules on the application; installing them again does nothing.
     static void install(QApplication &app);
 
-    // Whether the control has the focus and shows the mark (the keyboard brought the focus there).
+    // Whether the control has the focus and shows the mark (the keyboard brought the focus there, and the mark is
+    // in sight).
     static bool showsMark(const QWidget *control);
+
+    // Puts the focus on control after an action of the user's took it from where it was (a panel closed, a step
+    // added): like a control Tab reached, it shows the mark and takes Enter when the user acted with the
+    // keyboard; after the pointer it shows none and takes no Enter until the user moves onto it.
+    static void giveFocus(QWidget *control);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -2,12 +2,14 @@
 // size, and the canvas and side panel driven with the mouse and with drag events as the window system sends them.
 #include "studio/ui/editor/editor_screen.h"
 
+#include "domain/json.h"
 #include "domain/layers/grid_packing.h"
 #include "studio/ui/cells/cell_visual.h"
 #include "studio/ui/editor/editor_canvas.h"
 #include "studio/ui/editor/inspector/key_editor_panel.h"
 #include "studio/ui/editor/palette_entry.h"
 #include "studio/ui/editor/widget_palette.h"
+#include "studio/ui/look/keyboard_focus.h"
 #include "studio/ui/look/studio_colors.h"
 #include "studio/ui/models/editor_drag_data.h"
 #include "studio/ui/widgets/color_swatch_row.h"
@@ -35,6 +37,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 #include <QtMath>
@@ -43,6 +47,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -191,6 +196,43 @@ protected:
             EXPECT_TRUE(test::colorNear(test::pixelAt(drawn, there.x(), there.y()), expected, 3))
                 << "key " << p.index << " \"" << key.label << "\" at " << p.col << "," << p.row;
         }
+    }
+
+    // The keyboard, in the editor's window, as the active window.
+    void useKeyboard()
+    {
+        harness.view().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&harness.view()));
+    }
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr) << "nothing has the focus";
+        QTest::keyClick(focused, key, modifiers);
+    }
+    // Presses Tab until the focus is on target, at most once round the window.
+    static bool tabTo(const QWidget *target)
+    {
+        for (int i = 0; i < 80 && QApplication::focusWidget() != target; ++i)
+            press(Qt::Key_Tab);
+        return QApplication::focusWidget() == target;
+    }
+    QToolButton *backButton() const { return editor->findChild<QToolButton *>(QStringLiteral("back")); }
+    QScrollArea *inspectorScroll() const
+    {
+        return inspector() ? inspector()->findChild<QScrollArea *>(QStringLiteral("inspectorScroll")) : nullptr;
+    }
+    // The control lies wholly within the inspector's scrolling area as it shows.
+    ::testing::AssertionResult inSight(const QWidget *control) const
+    {
+        const QScrollArea *scroll = inspectorScroll();
+        if (!scroll)
+            return ::testing::AssertionFailure() << "no inspector";
+        const QRect rect(control->mapTo(scroll->viewport(), QPoint(0, 0)), control->size());
+        if (scroll->viewport()->rect().contains(rect))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "it lies from " << rect.top() << " to " << rect.bottom()
+                                             << " in a viewport " << scroll->viewport()->height() << " high";
     }
 
     test::ScreenHarness harness;
@@ -870,6 +912,129 @@ TEST_F(EditorScreenTest, EveryDrawnCellIsTheKeyAtItsPlaceAfterTheListChanges)
     EXPECT_EQ(labels(), (std::vector<std::string>{"A", "B", "C", "Key", "Label"}));
     expectEveryCellIsTheKeyAtItsPlace();
     test::saveForReview(harness.view().grab().toImage(), QStringLiteral("editor-list-changed"));
+}
+
+// Where the focus goes when the side panel changes under it, by the keyboard and by the pointer: after a palette
+// entry, to the new widget's Label with its text selected, so that typing names it; after the inspector's close
+// button or Delete, to the palette's first entry, with the mark only when the user acted by the keyboard. Never to
+// the Back arrow, whose Enter would leave the editor and drop its edits: the next Enter adds a key from the palette
+// after the keyboard, and does nothing after the pointer.
+TEST_F(EditorScreenTest, TheFocusStaysInTheSidePanelAfterAddingClosingAndDeleting)
+{
+    enum class Act { add, close, remove };
+    struct Case {
+        const char *what;
+        Act act;
+        bool byKeyboard;
+    };
+    const Case cases[] = {
+        {"Enter on the palette's Key", Act::add, true},  {"a click on the palette's Key", Act::add, false},
+        {"Enter on the close button", Act::close, true}, {"a click on the close button", Act::close, false},
+        {"Enter on Delete", Act::remove, true},          {"a click on Delete", Act::remove, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        closed = std::make_shared<bool>(false);
+        open(layerOf("custom_1", "Focus", 3, 2, {keyAt("A", 0, 0)}));
+        useKeyboard();
+        if (c.act != Act::add) {
+            clickCell(0, 0);
+            ASSERT_TRUE(inspector());
+        }
+        QAbstractButton *acted = nullptr;
+        switch (c.act) {
+        case Act::add:
+            acted = entry(QStringLiteral("Key"));
+            break;
+        case Act::close:
+            acted = inspector()->findChild<QToolButton *>(QStringLiteral("closeButton"));
+            break;
+        case Act::remove:
+            acted = button(inspector(), QStringLiteral("Delete"));
+            break;
+        }
+        ASSERT_TRUE(acted);
+        const std::size_t keysBefore = editor->state().keys().size();
+        if (c.byKeyboard) {
+            ASSERT_TRUE(tabTo(acted));
+            press(Qt::Key_Return);
+        } else {
+            QTest::mouseClick(acted, Qt::LeftButton);
+        }
+        ASSERT_TRUE(runUntil([&] { return editor->state().selectedIndex().has_value() == (c.act == Act::add); }));
+        flushDeletions();
+        QWidget *focused = QApplication::focusWidget();
+        EXPECT_NE(focused, backButton());
+
+        if (c.act == Act::add) {
+            auto *label = inspector()->findChild<QLineEdit *>(QStringLiteral("labelField"));
+            ASSERT_EQ(focused, label) << "the focus is not on the new widget's Label";
+            EXPECT_EQ(label->selectedText(), QStringLiteral("Key"));
+            QTest::keyClicks(label, QStringLiteral("Play"));
+            EXPECT_EQ(label->text(), QStringLiteral("Play"));
+            press(Qt::Key_Return);
+            runFor(300ms);
+            EXPECT_FALSE(*closed);
+            EXPECT_EQ(inspector()->findChild<QLineEdit *>(QStringLiteral("labelField")), label);
+            continue;
+        }
+        ASSERT_EQ(focused, entry(QStringLiteral("Key"))) << "the focus is not on the palette";
+        EXPECT_EQ(KeyboardFocus::showsMark(focused), c.byKeyboard);
+        const std::size_t keysAfter = editor->state().keys().size();
+        EXPECT_EQ(keysAfter, c.act == Act::remove ? keysBefore - 1 : keysBefore);
+        press(Qt::Key_Return);
+        runFor(300ms);
+        EXPECT_FALSE(*closed) << "Enter left the editor";
+        EXPECT_EQ(editor->state().keys().size(), keysAfter + (c.byKeyboard ? 1 : 0));
+    }
+}
+
+// Tab goes round the editor with a key's inspector taller than its scrolling area (a macro of three steps): each
+// control of the inspector that it reaches is scrolled into sight, the Label too as the focus comes round to it from
+// the close button, and every control that shows a mark shows it, the area having scrolled under it or not.
+TEST_F(EditorScreenTest, TabRoundTheInspectorBringsEachControlIntoSightWithItsMark)
+{
+    SmartKey macro = SmartKey::fromJson(Json::parse(R"({"label": "Deploy", "action": {"type": "macro", "steps": [
+        {"keyCode": 4, "modifiers": 1, "delayAfterMs": 40}, {"keyCode": 5, "modifiers": 0, "delayAfterMs": 40},
+        {"keyCode": 6, "modifiers": 0, "delayAfterMs": 40}]}})"));
+    open(layerOf("custom_1", "Round", 2, 1, {macro.withPosition(0, 0)}));
+    useKeyboard();
+    clickCell(0, 0);
+    ASSERT_TRUE(inspectorScroll());
+    QScrollArea *scroll = inspectorScroll();
+    ASSERT_GT(scroll->widget()->height(), scroll->viewport()->height() * 2) << "the inspector does not scroll";
+    auto *close = inspector()->findChild<QToolButton *>(QStringLiteral("closeButton"));
+    ASSERT_TRUE(tabTo(close));
+    int stops = 0;
+    int inside = 0;
+    do {
+        press(Qt::Key_Tab);
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused);
+        SCOPED_TRACE(stops);
+        SCOPED_TRACE(focused->accessibleName().isEmpty() ? focused->metaObject()->className()
+                                                         : focused->accessibleName().toStdString());
+        if (scroll->widget()->isAncestorOf(focused)) {
+            EXPECT_TRUE(inSight(focused));
+            ++inside;
+        }
+        if (focusOutline(focused)) {
+            EXPECT_TRUE(KeyboardFocus::showsMark(focused));
+        }
+        test::saveForReview(harness.view().grab().toImage(),
+                            QStringLiteral("editor-tab-round/%1").arg(stops, 2, 10, QLatin1Char('0')));
+        ++stops;
+    } while (QApplication::focusWidget() != close && stops < 100);
+    ASSERT_EQ(QApplication::focusWidget(), close) << "Tab did not come round";
+    EXPECT_GE(inside, 9 + 3 * 7) << "fewer stops in the inspector than its controls";
+    EXPECT_GT(scroll->verticalScrollBar()->value(), 0) << "the area never scrolled";
+
+    // Round again, from the close button (outside the area) to the Label, at the top of the area scrolled down.
+    press(Qt::Key_Tab);
+    QWidget *label = inspector()->findChild<QLineEdit *>(QStringLiteral("labelField"));
+    ASSERT_EQ(QApplication::focusWidget(), label);
+    EXPECT_TRUE(inSight(label));
+    test::saveForReview(harness.view().grab().toImage(), QStringLiteral("editor-tab-round/label-again"));
 }
 
 TEST_F(EditorScreenTest, LooksLikeTheEditor)

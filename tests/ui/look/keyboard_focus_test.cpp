@@ -15,7 +15,10 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
@@ -33,6 +36,18 @@ namespace {
 using namespace std::chrono_literals;
 using test::runFor;
 using test::runUntil;
+
+// Whether the window shows the primary colour where the mark's ring crosses the middle of the control's left side:
+// inside its outline, or around it.
+bool ringShownAt(QWidget &window, const QWidget *control, bool inside = false)
+{
+    const QImage picture = window.grab().toImage();
+    const qreal scale = picture.devicePixelRatio();
+    const QPoint left = control->mapTo(&window, QPoint(0, control->height() / 2));
+    const int x = inside ? left.x() + focusMarkWidth / 2 : left.x() - focusMarkGap - focusMarkWidth / 2;
+    return test::colorNear(test::pixelAt(picture, qRound(x * scale), qRound(left.y() * scale)), darkScheme.primary,
+                           32);
+}
 
 // A window of the studio's focusable controls, one under the other in the order of the Tab key, after a field
 // that holds the focus at first.
@@ -89,17 +104,7 @@ protected:
         QTest::keyClick(focused, key, modifiers);
     }
 
-    // Whether the window shows the primary colour where the mark's ring crosses the middle of the control's left
-    // side.
-    bool ringAt(const Control &control)
-    {
-        const QImage picture = window.grab().toImage();
-        const qreal scale = picture.devicePixelRatio();
-        const QPoint left = control.widget->mapTo(&window, QPoint(0, control.widget->height() / 2));
-        const int x = control.inside ? left.x() + focusMarkWidth / 2 : left.x() - focusMarkGap - focusMarkWidth / 2;
-        return test::colorNear(test::pixelAt(picture, qRound(x * scale), qRound(left.y() * scale)),
-                               darkScheme.primary, 32);
-    }
+    bool ringAt(const Control &control) { return ringShownAt(window, control.widget, control.inside); }
 
     QWidget window;
     QLineEdit *field = nullptr;
@@ -218,6 +223,213 @@ TEST_F(KeyboardFocusTest, AQuestionAnswersEnterOnlyOnAButtonTheKeyboardChose)
     press(Qt::Key_Escape);
     ASSERT_TRUE(runUntil([&] { return escaped.has_value(); }));
     EXPECT_EQ(*escaped, ModalDialog::Rejected);
+}
+
+// A control that takes over the focus from one hidden or disabled shows the mark only when the user's last move was
+// by the keyboard: after a click with the pointer the control that inherits the focus shows none, though the
+// keyboard had been used before.
+TEST_F(KeyboardFocusTest, TheControlThatInheritsTheFocusShowsTheMarkOnlyAfterTheKeyboard)
+{
+    struct Case {
+        const char *what;
+        bool byKeyboard;
+        void (*leave)(QWidget *);
+        void (*restore)(QWidget *);
+    };
+    const auto hide = [](QWidget *widget) { widget->hide(); };
+    const auto show = [](QWidget *widget) { widget->show(); };
+    const auto disable = [](QWidget *widget) { widget->setEnabled(false); };
+    const auto enable = [](QWidget *widget) { widget->setEnabled(true); };
+    const Case cases[] = {
+        {"reached by Tab, then hidden", true, hide, show},
+        {"reached by Tab, then disabled", true, disable, enable},
+        {"clicked, then hidden", false, hide, show},
+        {"clicked, then disabled", false, disable, enable},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        field->setFocus(Qt::MouseFocusReason);
+        press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), filled);
+        if (!c.byKeyboard)
+            QTest::mouseClick(filled, Qt::LeftButton);
+        c.leave(filled);
+        ASSERT_EQ(QApplication::focusWidget(), round) << "the focus went to the next control";
+        EXPECT_EQ(KeyboardFocus::showsMark(round), c.byKeyboard);
+        EXPECT_EQ(ringAt(controls[1]), c.byKeyboard);
+        c.restore(filled);
+    }
+}
+
+// A scrolling area with no stop of its own, between a field before it and a button after it: a column of buttons,
+// with a captioned field among them, several times as tall as the area shows.
+class ScrollIntoSightTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto *column = new QVBoxLayout(&window);
+        column->setContentsMargins(16, 16, 16, 16);
+        before = new QLineEdit(&window);
+        column->addWidget(before);
+        area = new QScrollArea(&window);
+        area->setFocusPolicy(Qt::NoFocus);
+        area->setWidgetResizable(true);
+        area->setFixedHeight(180);
+        auto *content = new QWidget();
+        list = new QVBoxLayout(content);
+        list->setSpacing(8);
+        for (int i = 0; i < 12; ++i) {
+            if (i == 3) {
+                caption = new QLabel(QStringLiteral("Caption"), content);
+                captioned = new QLineEdit(content);
+                caption->setBuddy(captioned);
+                list->addWidget(caption);
+                list->addWidget(captioned);
+            }
+            buttons.push_back(
+                makeButton(ButtonKind::outlined, QStringLiteral("Button %1").arg(i + 1), std::nullopt, content));
+            list->addWidget(buttons.back());
+        }
+        area->setWidget(content);
+        column->addWidget(area);
+        after = makeButton(ButtonKind::filled, QStringLiteral("After"), std::nullopt, &window);
+        column->addWidget(after);
+        window.setAutoFillBackground(true);
+        window.resize(260, 320);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    // The control (with a caption, when it has one) lies wholly within the area's viewport.
+    ::testing::AssertionResult inSight(QWidget *control, QWidget *withCaption = nullptr) const
+    {
+        QRect rect(control->mapTo(area->viewport(), QPoint(0, 0)), control->size());
+        if (withCaption)
+            rect |= QRect(withCaption->mapTo(area->viewport(), QPoint(0, 0)), withCaption->size());
+        if (area->viewport()->rect().contains(rect))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "it lies from " << rect.top() << " to " << rect.bottom()
+                                             << " in a viewport " << area->viewport()->height() << " high";
+    }
+
+    void scrollTo(int value) { area->verticalScrollBar()->setValue(value); }
+    int scrolled() const { return area->verticalScrollBar()->value(); }
+    int bottom() const { return area->verticalScrollBar()->maximum(); }
+
+    static void press(Qt::Key key)
+    {
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, key);
+    }
+
+    bool ringAt(const QWidget *control) { return ringShownAt(window, control); }
+
+    QWidget window;
+    QLineEdit *before = nullptr;
+    QScrollArea *area = nullptr;
+    QVBoxLayout *list = nullptr;
+    QLabel *caption = nullptr;
+    QLineEdit *captioned = nullptr;
+    std::vector<QPushButton *> buttons;
+    QPushButton *after = nullptr;
+};
+
+// Whatever brings the focus to a control in a scrolling area brings the control into sight, with its caption: Tab
+// and Shift+Tab from outside the area, code, and code at once after the control was made.
+TEST_F(ScrollIntoSightTest, AControlThatTakesTheFocusIsScrolledIntoSight)
+{
+    struct Case {
+        const char *what;
+        bool startAtBottom;
+        std::function<QWidget *()> focus; // moves the focus, and answers where it should be
+        bool withCaption;
+    };
+    const Case cases[] = {
+        {"Tab from the field before the area", true,
+         [this] {
+             before->setFocus(Qt::MouseFocusReason);
+             press(Qt::Key_Tab);
+             return buttons.front();
+         },
+         false},
+        {"Shift+Tab from the button after it", false,
+         [this] {
+             after->setFocus(Qt::MouseFocusReason);
+             press(Qt::Key_Backtab);
+             return buttons.back();
+         },
+         false},
+        {"code, to a captioned field above the view", true,
+         [this] {
+             captioned->setFocus(Qt::OtherFocusReason);
+             return captioned;
+         },
+         true},
+        {"code, to a button made just now", false,
+         [this] {
+             QPushButton *made =
+                 makeButton(ButtonKind::outlined, QStringLiteral("Made now"), std::nullopt, area->widget());
+             list->addWidget(made);
+             made->show();
+             made->setFocus(Qt::OtherFocusReason);
+             return made;
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        scrollTo(c.startAtBottom ? bottom() : 0);
+        QWidget *target = c.focus();
+        ASSERT_EQ(QApplication::focusWidget(), target);
+        QCoreApplication::processEvents(); // whatever was still to be laid out
+        EXPECT_TRUE(inSight(target, c.withCaption ? caption : nullptr));
+    }
+}
+
+// A press of the pointer on a control that shows only in part focuses it where it is: moving it would take it from
+// under the pointer.
+TEST_F(ScrollIntoSightTest, APressFocusesAControlWhereItIs)
+{
+    // Its top 10 px show at the bottom of the view.
+    QPushButton *partly = buttons[6];
+    const int position = partly->y() + 10 - area->viewport()->height();
+    scrollTo(position);
+    ASSERT_EQ(scrolled(), position);
+    QTest::mouseClick(partly, Qt::LeftButton, {}, QPoint(partly->width() / 2, 4));
+    EXPECT_EQ(QApplication::focusWidget(), partly);
+    EXPECT_EQ(scrolled(), position);
+}
+
+// The mark follows its control as the area scrolls. It also shows again around a control that was out of sight when
+// the mark came (the focus given back to it as its window became active again) once the user scrolls to it.
+TEST_F(ScrollIntoSightTest, TheMarkFollowsItsControlAsTheAreaScrolls)
+{
+    before->setFocus(Qt::MouseFocusReason);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    QPushButton *second = buttons[1];
+    ASSERT_EQ(QApplication::focusWidget(), second);
+    ASSERT_TRUE(ringAt(second));
+    scrollTo(30);
+    EXPECT_TRUE(KeyboardFocus::showsMark(second));
+    EXPECT_TRUE(ringAt(second)) << "the mark stayed behind";
+    test::saveForReview(window.grab().toImage(), QStringLiteral("focus/scrolled-with-mark"));
+    scrollTo(bottom());
+    EXPECT_FALSE(KeyboardFocus::showsMark(second)) << "the control is out of sight";
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_EQ(QApplication::focusWidget(), second);
+    EXPECT_EQ(scrolled(), bottom()) << "the focus only came back: the view stays where the user left it";
+    scrollTo(0);
+    EXPECT_TRUE(KeyboardFocus::showsMark(second));
+    EXPECT_TRUE(ringAt(second)) << "no mark on the control scrolled back into sight";
 }
 
 } // namespace

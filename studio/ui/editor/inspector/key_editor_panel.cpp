@@ -7,6 +7,7 @@
 #include "studio/ui/editor/inspector/modifier_chips.h"
 #include "studio/ui/icons/icon_picker_dialog.h"
 #include "studio/ui/look/glyphs.h"
+#include "studio/ui/look/keyboard_focus.h"
 #include "studio/ui/look/theme.h"
 #include "studio/ui/look/ui_icon.h"
 #include "studio/ui/models/widget_type_description.h"
@@ -130,6 +131,12 @@ void KeyEditorPanel::setSmartKey(SmartKey smartKey)
     smartKey_ = std::move(smartKey);
 }
 
+void KeyEditorPanel::focusLabel()
+{
+    KeyboardFocus::giveFocus(labelField_);
+    labelField_->selectAll();
+}
+
 QWidget *KeyEditorPanel::makeHeader()
 {
     auto *header = new QWidget(this);
@@ -171,11 +178,11 @@ void KeyEditorPanel::addLabelRow(QVBoxLayout *column)
 {
     auto *row = new QHBoxLayout();
     row->setSpacing(iconGap);
-    auto *label = new QLineEdit(draft_.label);
-    label->setObjectName(QStringLiteral("labelField"));
-    auto *field = new FormField(QStringLiteral("Label"), label);
+    labelField_ = new QLineEdit(draft_.label);
+    labelField_->setObjectName(QStringLiteral("labelField"));
+    auto *field = new FormField(QStringLiteral("Label"), labelField_);
     field->setCharacterLimit(labelLimit);
-    connect(label, &QLineEdit::textChanged, this, [this](const QString &text) { draft_.label = text; });
+    connect(labelField_, &QLineEdit::textChanged, this, [this](const QString &text) { draft_.label = text; });
     row->addWidget(field, 1);
 
     iconButton_ = new IconChoiceButton();

@@ -11,6 +11,7 @@
 #include <vector>
 
 class QComboBox;
+class QLineEdit;
 class QVBoxLayout;
 
 namespace vorlane {
@@ -46,6 +47,9 @@ public:
     void setSmartKey(SmartKey smartKey);
     const SmartKey &smartKey() const { return smartKey_; }
 
+    // Puts the focus on the caption's field with its text selected, so that typing names the widget.
+    void focusLabel();
+
 private:
     QWidget *makeHeader();
     QWidget *makeButtonRow();
@@ -69,6 +73,7 @@ private:
     std::function<void()> onClose_;
     KeyDraft draft_;
 
+    QLineEdit *labelField_ = nullptr;
     IconChoiceButton *iconButton_ = nullptr;
     std::vector<std::pair<ColorSwatchRow *, std::optional<std::int64_t> KeyDraft::*>> swatchRows_;
     QComboBox *typeField_ = nullptr;

@@ -4,11 +4,14 @@
 #include "studio/ui/editor/inspector/key_name_combo_box.h"
 #include "studio/ui/editor/inspector/modifier_chips.h"
 #include "studio/ui/look/glyphs.h"
+#include "studio/ui/look/keyboard_focus.h"
 #include "studio/ui/look/theme.h"
 #include "studio/ui/look/ui_icon.h"
 #include "studio/ui/models/number_text.h"
+#include "studio/ui/widgets/filter_chip.h"
 #include "studio/ui/widgets/form_field.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,6 +45,8 @@ MacroStepsEditor::MacroStepsEditor(std::vector<MacroStepDraft> *steps, std::func
     connect(addButton, &QPushButton::clicked, this, [this] {
         drafts->push_back(MacroStepDraft{});
         stepsChanged();
+        // The user goes on with the new step, at its first field.
+        KeyboardFocus::giveFocus(cards.back().key);
     });
     build();
 }
@@ -123,10 +128,15 @@ void MacroStepsEditor::removeStep(QFrame *frame)
         return;
     drafts->erase(drafts->begin() + static_cast<std::ptrdiff_t>(*index));
     cards.erase(cards.begin() + static_cast<std::ptrdiff_t>(*index));
+    const bool focusInside = frame->isAncestorOf(QApplication::focusWidget());
     // The other cards keep their fields, as typed, and move up with their steps.
     frame->hide();
     frame->deleteLater(); // its remove button is still delivering the click
     stepsChanged();
+    // A focus that went with the card comes to the step now in its place, or the one above, at its key: not to the
+    // next remove button, where Enter would remove a second step.
+    if (focusInside)
+        KeyboardFocus::giveFocus(cards[std::min(*index, cards.size() - 1)].key);
 }
 
 void MacroStepsEditor::stepsChanged()
@@ -152,9 +162,27 @@ void MacroStepsEditor::build()
         card.key->setKeyName(step.keyName);
         card.chips->setMask(step.modifiers);
     }
-    // The keyboard reaches "Add step" after the last card, as it is shown.
-    if (!cards.empty())
-        setTabOrder(cards.back().delay, addButton);
+    // The keyboard goes through the cards as they are shown, each from its remove button down to its delay, then to
+    // "Add step": a card made later would otherwise come last in the window, after the inspector's own buttons.
+    QWidget *previous = nullptr;
+    for (const Card &card : cards) {
+        for (QWidget *stop : card.stops()) {
+            if (previous)
+                setTabOrder(previous, stop);
+            previous = stop;
+        }
+    }
+    if (previous)
+        setTabOrder(previous, addButton);
+}
+
+std::vector<QWidget *> MacroStepsEditor::Card::stops() const
+{
+    std::vector<QWidget *> stops{remove, key};
+    for (std::size_t i = 0; i < ModifierChips::modifiers.size(); ++i)
+        stops.push_back(chips->chip(static_cast<int>(i)));
+    stops.push_back(delay);
+    return stops;
 }
 
 } // namespace vorlane

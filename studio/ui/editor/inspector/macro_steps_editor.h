@@ -23,7 +23,9 @@ class ModifierChips;
 // The steps of a macro as one card each ("Step 1", "Step 2", ...: a key, its modifier chips and the pause
 // after it) and an "Add step" button. It keeps no steps of its own: it edits the owner's list in place and tells
 // the owner when a step was added or removed or got another key or other modifiers. A typed delay goes into the
-// list on every change of the text, without telling the owner. The last step cannot be removed.
+// list on every change of the text, without telling the owner. The last step cannot be removed. Tab goes through the
+// cards as they are shown, then to "Add step"; a step added takes the focus at its key, and a removed step's focus
+// goes to the key of the step in its place.
 class MacroStepsEditor : public QWidget {
     Q_OBJECT
 
@@ -43,6 +45,9 @@ private:
         KeyNameComboBox *key;
         ModifierChips *chips;
         QLineEdit *delay;
+
+        // The controls the keyboard reaches, in the order they are shown.
+        std::vector<QWidget *> stops() const;
     };
 
     Card makeCard(const MacroStepDraft &step);

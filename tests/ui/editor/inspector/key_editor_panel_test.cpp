@@ -1,10 +1,12 @@
 #include "studio/ui/editor/inspector/key_editor_panel.h"
 
 #include "studio/ui/editor/inspector/icon_choice_button.h"
+#include "studio/ui/editor/inspector/key_name_combo_box.h"
 #include "studio/ui/editor/inspector/macro_steps_editor.h"
 #include "studio/ui/editor/inspector/modifier_chips.h"
 #include "studio/ui/icons/icon_grid.h"
 #include "studio/ui/icons/icon_picker_dialog.h"
+#include "studio/ui/look/keyboard_focus.h"
 #include "studio/ui/widgets/color_swatch_row.h"
 #include "studio/ui/widgets/filter_chip.h"
 #include "studio/ui/widgets/segmented_control.h"
@@ -15,11 +17,13 @@
 
 #include <QHelpEvent>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QWheelEvent>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -585,6 +589,94 @@ TEST_F(KeyEditorPanelTest, TheKeyboardChoosesColoursBetweenTheIconAndTheType)
     EXPECT_EQ(appliedKeys.back().backgroundColorValue, 0xFF1F3B2F);
     EXPECT_EQ(appliedKeys.back().labelColorValue, 0xFF8A8F9C);
     EXPECT_EQ(background->selected(), 0xFF1F3B2F);
+}
+
+// The keyboard goes through a macro's steps as they are shown: the inspector's controls, each step from its remove
+// button down to its delay, top to bottom, then "Add step", "Delete" and "Apply", also after steps were added (their
+// controls made last). "Add step" brings the focus to the new step's key, in sight; removing the step that has the
+// focus brings it to the key of the step now in its place, or of the one above when it was the last, rather than to
+// another remove button, whose Enter would remove a second step.
+TEST_F(KeyEditorPanelTest, TheKeyboardGoesThroughTheMacroStepsAsShown)
+{
+    open(keyFrom(R"({"label": "M", "action": {"type": "macro", "steps": [{"keyCode": 4, "delayAfterMs": 10}]}})"));
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    auto *scroll = named<QScrollArea>(QStringLiteral("inspectorScroll"));
+    const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+    const auto tabTo = [&press](const QWidget *target) {
+        for (int i = 0; i < 60 && QApplication::focusWidget() != target; ++i)
+            press(Qt::Key_Tab);
+        return QApplication::focusWidget() == target;
+    };
+    const auto inSight = [scroll](const QWidget *control) {
+        return scroll->viewport()->rect().contains(
+            QRect(control->mapTo(scroll->viewport(), QPoint(0, 0)), control->size()));
+    };
+    // The cards, top to bottom, each with the controls it shows in their order.
+    const auto cards = [this] {
+        std::vector<std::vector<QWidget *>> shown;
+        for (int n = 1;; ++n) {
+            QWidget *card = nullptr;
+            for (QLabel *title : panel->findChildren<QLabel *>()) {
+                if (title->text() == QStringLiteral("Step %1").arg(n) && title->isVisibleTo(panel))
+                    card = title->parentWidget();
+            }
+            if (!card)
+                return shown;
+            std::vector<QWidget *> controls{card->findChild<QToolButton *>(), card->findChild<KeyNameComboBox *>()};
+            for (int i = 0; i < 4; ++i)
+                controls.push_back(card->findChild<ModifierChips *>()->chip(i));
+            controls.push_back(fieldControl(*card, QStringLiteral("Delay after (ms)")));
+            shown.push_back(controls);
+        }
+    };
+    QAbstractButton *addStep = button(QStringLiteral("Add step"));
+    control(QStringLiteral("Label"))->setFocus(Qt::MouseFocusReason);
+
+    for (const int added : {2, 3}) {
+        SCOPED_TRACE(added);
+        ASSERT_TRUE(tabTo(addStep));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(test::runUntil([&] { return cards().size() == static_cast<std::size_t>(added); }));
+        QWidget *key = cards().back()[1];
+        EXPECT_EQ(QApplication::focusWidget(), key) << "not on the new step's key";
+        EXPECT_TRUE(inSight(key));
+    }
+    test::saveForReview(host->grab().toImage(), QStringLiteral("inspector-macro-step-added"));
+
+    auto *close = named<QToolButton>(QStringLiteral("closeButton"));
+    std::vector<QWidget *> expected{control(QStringLiteral("Label")),
+                                    named<QWidget>(QStringLiteral("iconButton")),
+                                    named<QWidget>(QStringLiteral("backgroundSwatches")),
+                                    named<QWidget>(QStringLiteral("contentSwatches")),
+                                    control(QStringLiteral("Widget type")),
+                                    control(QStringLiteral("Col span")),
+                                    control(QStringLiteral("Row span")),
+                                    named<QWidget>(QStringLiteral("actionKind"))};
+    for (const std::vector<QWidget *> &card : cards())
+        expected.insert(expected.end(), card.begin(), card.end());
+    expected.insert(expected.end(),
+                    {addStep, button(QStringLiteral("Delete")), button(QStringLiteral("Apply")), close});
+    close->setFocus(Qt::MouseFocusReason);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), expected[i]) << "stop " << i << " is out of the screen's order";
+    }
+
+    // Removing: the second of three, then the last.
+    struct Removal {
+        int card;
+        int focusedAfter;
+    };
+    for (const Removal removal : {Removal{2, 2}, Removal{2, 1}}) {
+        SCOPED_TRACE(removal.card);
+        const std::size_t before = cards().size();
+        ASSERT_TRUE(tabTo(cards()[removal.card - 1][0]));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(test::runUntil([&] { return cards().size() == before - 1; }));
+        EXPECT_EQ(QApplication::focusWidget(), cards()[removal.focusedAfter - 1][1]);
+    }
+    EXPECT_EQ(deletes, 0);
 }
 
 // A screen reader finds a name on every control of the inspector, whatever the widget's type and action.
