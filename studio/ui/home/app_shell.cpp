@@ -21,22 +21,6 @@
 
 namespace vorlane {
 
-namespace {
-
-// Gives the focus to control as the keyboard does, with the mark (the window is told that the keyboard moves its
-// focus, as Tab tells it), or else as a press of the pointer does, without. Enter presses it either way.
-void focusAsBefore(QWidget *control, bool byKeyboard)
-{
-    if (byKeyboard) {
-        control->window()->setAttribute(Qt::WA_KeyboardFocusChange);
-        control->setFocus(Qt::TabFocusReason);
-    } else {
-        control->setFocus(Qt::MouseFocusReason);
-    }
-}
-
-} // namespace
-
 AppShell::AppShell(QWidget *parent)
     : QWidget(parent)
     , ref_(this, [this] { build(); })
@@ -220,7 +204,7 @@ void AppShell::replaceMainArea(QWidget *area)
         QPushButton *button =
             pane && carried && carried->layerId == pane->layer().id ? pane->actionButton(carried->action) : nullptr;
         if (button) {
-            focusAsBefore(button, carried->byKeyboard);
+            KeyboardFocus::giveFocusAsBefore(button, carried->byKeyboard);
         } else {
             area->setFocus(Qt::OtherFocusReason);
             if (qobject_cast<EmptyContent *>(area))

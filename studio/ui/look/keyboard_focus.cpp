@@ -180,6 +180,16 @@ void KeyboardFocus::giveFocus(QWidget *control)
     control->setFocus(Qt::TabFocusReason);
 }
 
+void KeyboardFocus::giveFocusAsBefore(QWidget *control, bool byKeyboard)
+{
+    if (byKeyboard) {
+        control->window()->setAttribute(Qt::WA_KeyboardFocusChange); // as Tab marks the window (focusIn)
+        control->setFocus(Qt::TabFocusReason);
+    } else {
+        control->setFocus(Qt::MouseFocusReason);
+    }
+}
+
 bool KeyboardFocus::eventFilter(QObject *watched, QEvent *event)
 {
     if (!watched->isWidgetType())

@@ -48,6 +48,9 @@ public:
     // added): like a control Tab reached, it shows the mark and takes Enter when the user acted with the
     // keyboard; after the pointer it shows none and takes no Enter until the user moves onto it.
     static void giveFocus(QWidget *control);
+    // Puts the focus on control as it was on the control whose place it takes: with the mark, as Tab gives it, when
+    // byKeyboard, else as a press of the pointer gives it, without. Enter presses it either way.
+    static void giveFocusAsBefore(QWidget *control, bool byKeyboard);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
