@@ -64,6 +64,25 @@ int menuBarHeight(const QImage &shot)
     return -1;
 }
 
+// The centre of the first tile in the sidebar: under the header (72), the pill (37), a gap (20), the "LAYERS" row
+// (28) and a gap (4), half a tile (25) down.
+QPoint firstTile(int menuBar)
+{
+    return QPoint(sidebarWidth / 2, menuBar + 72 + 37 + 20 + 28 + 4 + 25);
+}
+
+// Whether a question dims the window: the sidebar's corner no longer has the sidebar's colour.
+bool dimmed(const QImage &shot, int menuBar)
+{
+    return shot.pixel(4, menuBar + 4) != sidebarColour;
+}
+
+// How many requests of the command the phone has received.
+long requests(StudioProgram &studio, const char *command)
+{
+    return std::ranges::count(studio.phone().commands(), QString::fromLatin1(command));
+}
+
 // The number of pixels of the main area within a few steps of the colour in every channel: the keycap's gradient
 // runs from the colour to 10 % towards white.
 int pixelsOf(const QImage &shot, QRgb colour, int top)
@@ -98,7 +117,7 @@ TEST(LayerPreviewProgramTest, ALayerSelectedInTheSidebarIsFetchedAndDrawn)
 
     // The first tile: below the sidebar's header (20 + 40 + 12), the link pill (37), a gap of 20, the section
     // header (28) and a gap of 4, half a tile (50) down.
-    studio.click(QPoint(sidebarWidth / 2, menuBar + 72 + 37 + 20 + 28 + 4 + 25));
+    studio.click(firstTile(menuBar));
     ASSERT_TRUE(StudioProgram::waitFor([&] {
         return std::ranges::count(studio.phone().commands(), QStringLiteral("getLayer")) > 0;
     })) << "selecting the tile fetched nothing";
@@ -162,18 +181,14 @@ TEST(LayerPreviewProgramTest, TheDeleteQuestionStaysWhileARefreshRebuildsThePane
     // A phone that is slow to show a layer.
     studio.phone().delayAnswers(QStringLiteral("setLayerHidden"), 2500ms);
     ASSERT_TRUE(studio.linkPhone());
-    const auto requests = [&](const char *command) {
-        return std::ranges::count(studio.phone().commands(), QString::fromLatin1(command));
-    };
-    ASSERT_TRUE(StudioProgram::waitFor([&] { return requests("listLayers") > 0; }));
+    ASSERT_TRUE(StudioProgram::waitFor([&] { return requests(studio, "listLayers") > 0; }));
     StudioProgram::pause(500ms);
     const int menuBar = menuBarHeight(studio.screenshot());
     ASSERT_GE(menuBar, 0) << "no sidebar in the window";
     // Everything under the question is dimmed, the sidebar too.
-    const auto dimmed = [menuBar](const QImage &shot) { return shot.pixel(4, menuBar + 4) != sidebarColour; };
 
-    studio.click(QPoint(sidebarWidth / 2, menuBar + 72 + 37 + 20 + 28 + 4 + 25));
-    ASSERT_TRUE(StudioProgram::waitFor([&] { return requests("getLayer") > 0; }));
+    studio.click(firstTile(menuBar));
+    ASSERT_TRUE(StudioProgram::waitFor([&] { return requests(studio, "getLayer") > 0; }));
     StudioProgram::pause(700ms);
     QImage shot = studio.screenshot();
     StudioProgram::save(shot, QStringLiteral("delete-question-0-preview"));
@@ -196,27 +211,27 @@ TEST(LayerPreviewProgramTest, TheDeleteQuestionStaysWhileARefreshRebuildsThePane
     const QRect belowHeader(0, header.bottom(), shot.width(), shot.height() - header.bottom());
     ASSERT_TRUE(StudioProgram::waitFor([&] {
         shot = studio.screenshot();
-        return dimmed(shot) && filledButtonIn(shot, belowHeader).has_value();
+        return dimmed(shot, menuBar) && filledButtonIn(shot, belowHeader).has_value();
     })) << "no question";
     StudioProgram::save(shot, QStringLiteral("delete-question-1-asked"));
-    EXPECT_EQ(requests("setLayerHidden"), 1);
-    EXPECT_EQ(requests("listLayers"), 1) << "Show was answered before the question opened";
+    EXPECT_EQ(requests(studio, "setLayerHidden"), 1);
+    EXPECT_EQ(requests(studio, "listLayers"), 1) << "Show was answered before the question opened";
 
     // The answer to Show arrives and is followed by two refreshes of the list (the controller's and the shell's);
     // the pane behind the question is made anew and fetches the layer after the last one.
     ASSERT_TRUE(StudioProgram::waitFor([&] {
         const std::vector<QString> commands = studio.phone().commands();
-        return requests("listLayers") == 3 && commands.back() == QStringLiteral("getLayer");
+        return requests(studio, "listLayers") == 3 && commands.back() == QStringLiteral("getLayer");
     })) << "the answer to Show did not refresh the list";
     StudioProgram::pause(500ms);
     shot = studio.screenshot();
     StudioProgram::save(shot, QStringLiteral("delete-question-2-after-refresh"));
-    EXPECT_TRUE(dimmed(shot));
+    EXPECT_TRUE(dimmed(shot, menuBar));
     const std::optional<QPoint> confirm = filledButtonIn(shot, belowHeader);
     ASSERT_TRUE(confirm) << "the question is gone";
 
     studio.click(*confirm);
-    ASSERT_TRUE(StudioProgram::waitFor([&] { return requests("deleteLayer") == 1; })) << "nothing was deleted";
+    ASSERT_TRUE(StudioProgram::waitFor([&] { return requests(studio, "deleteLayer") == 1; })) << "nothing was deleted";
     const std::vector<QString> commands = studio.phone().commands();
     const auto sent = std::ranges::find(commands, QStringLiteral("deleteLayer"));
     EXPECT_EQ(studio.phone().requestLines()[static_cast<std::size_t>(sent - commands.begin())],
@@ -226,7 +241,7 @@ TEST(LayerPreviewProgramTest, TheDeleteQuestionStaysWhileARefreshRebuildsThePane
     // The question is gone, and so is the layer's pane.
     ASSERT_TRUE(StudioProgram::waitFor([&] {
         shot = studio.screenshot();
-        return !dimmed(shot) && runsOf(shot, destructiveColour, header, 40).empty();
+        return !dimmed(shot, menuBar) && runsOf(shot, destructiveColour, header, 40).empty();
     })) << "the question or the pane stayed";
     StudioProgram::save(shot, QStringLiteral("delete-question-3-deleted"));
     EXPECT_TRUE(studio.quit());
@@ -276,7 +291,7 @@ TEST(LayerPreviewProgramTest, BehindTheDeleteQuestionTheWindowShowsALinkDropAsIt
     StudioProgram::pause(500ms);
     const int menuBar = menuBarHeight(studio.screenshot());
     ASSERT_GE(menuBar, 0) << "no sidebar in the window";
-    studio.click(QPoint(sidebarWidth / 2, menuBar + 72 + 37 + 20 + 28 + 4 + 25));
+    studio.click(firstTile(menuBar));
     ASSERT_TRUE(StudioProgram::waitFor([&] {
         return std::ranges::count(studio.phone().commands(), QStringLiteral("getLayer")) > 0;
     }));
@@ -347,17 +362,12 @@ TEST(LayerPreviewProgramTest, ADoubleClickOnTheDimmedAreaPressesNothingBehindThe
     studio.layers().add(hiddenLayer, true);
     studio.layers().add(everyWidget, true);
     ASSERT_TRUE(studio.linkPhone());
-    const auto requests = [&](const char *command) {
-        return std::ranges::count(studio.phone().commands(), QString::fromLatin1(command));
-    };
-    ASSERT_TRUE(StudioProgram::waitFor([&] { return requests("listLayers") > 0; }));
+    ASSERT_TRUE(StudioProgram::waitFor([&] { return requests(studio, "listLayers") > 0; }));
     StudioProgram::pause(500ms);
     const int menuBar = menuBarHeight(studio.screenshot());
     ASSERT_GE(menuBar, 0) << "no sidebar in the window";
-    const auto dimmed = [menuBar](const QImage &shot) { return shot.pixel(4, menuBar + 4) != sidebarColour; };
-    const int firstTile = menuBar + 72 + 37 + 20 + 28 + 4 + 25;
-    studio.click(QPoint(sidebarWidth / 2, firstTile));
-    ASSERT_TRUE(StudioProgram::waitFor([&] { return requests("getLayer") > 0; }));
+    studio.click(firstTile(menuBar));
+    ASSERT_TRUE(StudioProgram::waitFor([&] { return requests(studio, "getLayer") > 0; }));
     StudioProgram::pause(700ms);
     QImage shot = studio.screenshot();
 
@@ -378,7 +388,7 @@ TEST(LayerPreviewProgramTest, ADoubleClickOnTheDimmedAreaPressesNothingBehindThe
     } targets[] = {
         {"hide", leftOfDelete.back().center()},
         {"set-active", leftOfDelete[leftOfDelete.size() - 2].center()},
-        {"second-tile", QPoint(sidebarWidth / 2, firstTile + 50)},
+        {"second-tile", firstTile(menuBar) + QPoint(0, 50)},
     };
     const QRect belowHeader(0, header.bottom(), shot.width(), shot.height() - header.bottom());
     int picture = 0;
@@ -387,11 +397,11 @@ TEST(LayerPreviewProgramTest, ADoubleClickOnTheDimmedAreaPressesNothingBehindThe
         studio.click(deleteButton.center());
         ASSERT_TRUE(StudioProgram::waitFor([&] {
             shot = studio.screenshot();
-            return dimmed(shot) && filledButtonIn(shot, belowHeader).has_value();
+            return dimmed(shot, menuBar) && filledButtonIn(shot, belowHeader).has_value();
         })) << "no question";
         const std::size_t sent = studio.phone().commands().size();
         studio.doubleClick(target.at);
-        ASSERT_TRUE(StudioProgram::waitFor([&] { return !dimmed(shot = studio.screenshot()); }))
+        ASSERT_TRUE(StudioProgram::waitFor([&] { return !dimmed(shot = studio.screenshot(), menuBar); }))
             << "the question stayed";
         // Time for a request to go out.
         StudioProgram::pause(700ms);
@@ -407,11 +417,11 @@ TEST(LayerPreviewProgramTest, ADoubleClickOnTheDimmedAreaPressesNothingBehindThe
     // Enter presses Delete, which kept the focus: the question again, and nothing sent.
     const std::size_t sent = studio.phone().commands().size();
     studio.key(QStringLiteral("Return"));
-    ASSERT_TRUE(StudioProgram::waitFor([&] { return dimmed(shot = studio.screenshot()); }))
+    ASSERT_TRUE(StudioProgram::waitFor([&] { return dimmed(shot = studio.screenshot(), menuBar); }))
         << "Enter did not press Delete";
     StudioProgram::save(shot, QStringLiteral("scrim-double-click-%1-enter-on-delete").arg(picture++));
     studio.key(QStringLiteral("Escape"));
-    ASSERT_TRUE(StudioProgram::waitFor([&] { return !dimmed(studio.screenshot()); })) << "the question stayed";
+    ASSERT_TRUE(StudioProgram::waitFor([&] { return !dimmed(studio.screenshot(), menuBar); })) << "the question stayed";
     EXPECT_EQ(studio.phone().commands().size(), sent);
     EXPECT_TRUE(studio.quit());
 }
